@@ -1,0 +1,49 @@
+// The start sequence, the main loop and the orderly end, in that order.
+#include "app/Entry.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "app/Paths.h"
+#include "platform/framework/Options.h"
+#include "platform/os/ProcessInfo.h"
+
+void* g_hInstance = nullptr;
+
+namespace {
+
+// The libraries the player needs are linked, not loaded by name: nothing to load or free.
+bool LoadConfiguration() {
+    SetupPaths();
+    return true;
+}
+
+} // namespace
+
+int LumivexMain(void* hInstance, const char* /*lpCmdLine*/) {
+    g_hInstance = hInstance;
+
+    auto args = os::ReadProcessCommandLine();
+    const std::string program =
+        args.empty() ? "lumivex" : std::filesystem::path(args.front()).filename().string();
+    if (!args.empty())
+        args.erase(args.begin());
+    const auto parsed = framework::ParseOptions(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "%s: %s\nTry '%s --help' for the options.\n", program.c_str(),
+                     parsed.error.c_str(), program.c_str());
+        return kExitUsage;
+    }
+    if (parsed.options.help) {
+        std::fputs(framework::UsageText(program).c_str(), stdout);
+        return 0;
+    }
+    if (parsed.options.version) {
+        std::printf("Lumivex Player %s\n", LUMIVEX_VERSION);
+        return 0;
+    }
+
+    if (!LoadConfiguration())
+        return kExitConfiguration;
+    return 0;
+}

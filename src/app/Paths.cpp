@@ -1,0 +1,101 @@
+// Folders, file table and marker file. The U3 variables decide the folders when the program runs
+// from such a drive; each missing variable falls back on its own.
+#include "app/Paths.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/framework/Options.h"
+#include "platform/os/ProcessInfo.h"
+
+std::string g_szAppFolder;
+std::string g_szDataFolder;
+std::string g_szDataFolderSep;
+std::string g_szHostFolder;
+std::string g_szDeviceFolder;
+std::string g_szDeviceSerial;
+
+std::string g_szChannelFile[4];
+std::string g_szEffectFile;
+std::string g_szDefaultProfile;
+std::string g_szDefaultFile[4];
+
+std::string g_RequestedProfile;
+
+namespace {
+
+constexpr const char* kHostVariable = "U3_HOST_EXEC_PATH";
+
+struct FileTableEntry {
+    std::string* target;
+    const char* relativePath;
+};
+
+// In the order the start-up makes them absolute.
+const FileTableEntry kFileTable[] = {
+    {&g_szChannelFile[0], "video/Default.mpg"},   {&g_szChannelFile[1], "image/Default1.jpg"},
+    {&g_szChannelFile[2], "image/Default2.jpg"},  {&g_szChannelFile[3], "video/Default.mpg"},
+    {&g_szEffectFile, "effect/VideoMixerV4.fxo"}, {&g_szDefaultProfile, "qpf/Default.qpf"},
+    {&g_szDefaultFile[0], "video/Default.avi"},   {&g_szDefaultFile[1], "video/Default1.jpg"},
+    {&g_szDefaultFile[2], "image/Default2.jpg"},  {&g_szDefaultFile[3], "image/Default3.jpg"},
+};
+
+bool HasHostVariable() {
+    return std::getenv(kHostVariable) != nullptr;
+}
+
+} // namespace
+
+void GetEnvOrDefault(std::string& target, const std::string& base, const char* variableName,
+                     const char* suffix) {
+    const char* value = std::getenv(variableName);
+    target = value != nullptr ? std::string(value) : base + suffix;
+}
+
+std::string FindApplicationFolder() {
+    return os::ModuleFolderOf(reinterpret_cast<const void*>(&FindApplicationFolder));
+}
+
+void SetupPaths() {
+    auto args = os::ReadProcessCommandLine();
+    if (!args.empty())
+        args.erase(args.begin());
+    SetupPaths(framework::ParseOptions(args).options.requestedProfile, FindApplicationFolder());
+}
+
+void SetupPaths(const std::string& requestedProfile, const std::string& appFolder) {
+    g_RequestedProfile = requestedProfile;
+    g_szAppFolder = appFolder;
+
+    std::error_code ec;
+    std::filesystem::current_path(g_szAppFolder, ec);
+
+    if (HasHostVariable()) {
+        GetEnvOrDefault(g_szDataFolder, g_szAppFolder, "U3_APP_DATA_PATH", "/data");
+        GetEnvOrDefault(g_szHostFolder, g_szAppFolder, kHostVariable, "/host");
+        GetEnvOrDefault(g_szDeviceFolder, g_szAppFolder, "U3_DEVICE_EXEC_PATH", "/device");
+        const char* serial = std::getenv("U3_DEVICE_SERIAL");
+        g_szDeviceSerial = serial != nullptr ? serial : "20080311";
+    } else {
+        g_szDataFolder = g_szAppFolder + "/data";
+        g_szHostFolder = g_szAppFolder + "/host";
+        g_szDeviceFolder = g_szAppFolder + "/device";
+        g_szDeviceSerial = "20081023";
+    }
+    g_szDataFolderSep = g_szDataFolder + "/";
+
+    WriteKillPid();
+
+    const std::string prefix =
+        HasHostVariable() ? g_szDeviceFolder + "/" : g_szAppFolder + "/device/";
+    for (const auto& entry : kFileTable)
+        *entry.target = prefix + entry.relativePath;
+}
+
+void WriteKillPid() {
+    std::error_code ec;
+    std::filesystem::create_directories(g_szHostFolder, ec);
+    std::ofstream out(g_szHostFolder + "/kill.pid", std::ios::binary | std::ios::trunc);
+    out << os::CurrentProcessId();
+}

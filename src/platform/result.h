@@ -1,0 +1,29 @@
+// HRESULT-style result codes with their public numeric values: the messages print them ("hr=0x%x"),
+// so the values must be the ones operators and peers know.
+#pragma once
+
+#include <cstdint>
+
+using HRESULT = std::int32_t;
+
+constexpr HRESULT MakeHResult(std::uint32_t value) {
+    return static_cast<HRESULT>(value);
+}
+
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT S_FALSE = 1;
+constexpr HRESULT E_FAIL = MakeHResult(0x80004005u);
+constexpr HRESULT E_POINTER = MakeHResult(0x80004003u);
+constexpr HRESULT E_INVALIDARG = MakeHResult(0x80070057u);
+constexpr HRESULT E_UNEXPECTED = MakeHResult(0x8000FFFFu);
+constexpr HRESULT E_OUTOFMEMORY = MakeHResult(0x8007000Eu);
+constexpr HRESULT E_NOTIMPL = MakeHResult(0x80004001u);
+constexpr HRESULT VFW_E_NOT_FOUND = MakeHResult(0x80040216u);
+constexpr HRESULT VFW_S_PARTIAL_RENDER = MakeHResult(0x00040242u);
+
+constexpr bool SUCCEEDED(HRESULT hr) {
+    return hr >= 0;
+}
+constexpr bool FAILED(HRESULT hr) {
+    return hr < 0;
+}

@@ -1,0 +1,132 @@
+// Folders, file table and marker file for the three ways the program can be started.
+#include "app/Paths.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "support/TempDir.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct U3Case {
+    const char* name;
+    bool host, data, device, serial; // which variables are set
+    // expected folders, with "APP" and "ENV" standing for the two roots
+    const char* dataFolder;
+    const char* hostFolder;
+    const char* deviceFolder;
+    const char* deviceSerial;
+};
+
+void PrintTo(const U3Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SetupPathsTest : public ::testing::TestWithParam<U3Case> {
+protected:
+    void TearDown() override { std::filesystem::current_path(savedCwd_); }
+    std::filesystem::path savedCwd_ = std::filesystem::current_path();
+};
+
+std::string Expand(std::string text, const std::string& app, const std::string& env) {
+    for (auto [key, value] : {std::pair{"APP", app}, std::pair{"ENV", env}}) {
+        auto at = text.find(key);
+        if (at != std::string::npos)
+            text.replace(at, 3, value);
+    }
+    return text;
+}
+
+TEST_P(SetupPathsTest, FoldersFileTableAndMarker) {
+    const U3Case& c = GetParam();
+    TempDir app, env;
+    const std::string u3 = env.path().string();
+    std::vector<std::unique_ptr<ScopedEnv>> vars;
+    auto set = [&](bool on, const char* name, const std::string& value) {
+        vars.push_back(std::make_unique<ScopedEnv>(name, on ? value.c_str() : nullptr));
+    };
+    set(c.host, "U3_HOST_EXEC_PATH", u3 + "/h");
+    set(c.data, "U3_APP_DATA_PATH", u3 + "/d");
+    set(c.device, "U3_DEVICE_EXEC_PATH", u3 + "/v");
+    set(c.serial, "U3_DEVICE_SERIAL", "SN42");
+
+    SetupPaths("", app.path().string());
+
+    const std::string a = app.path().string();
+    EXPECT_EQ(g_szAppFolder, a);
+    EXPECT_EQ(std::filesystem::current_path(), app.path());
+    EXPECT_EQ(g_szDataFolder, Expand(c.dataFolder, a, u3));
+    EXPECT_EQ(g_szDataFolderSep, g_szDataFolder + "/");
+    EXPECT_EQ(g_szHostFolder, Expand(c.hostFolder, a, u3));
+    EXPECT_EQ(g_szDeviceFolder, Expand(c.deviceFolder, a, u3));
+    EXPECT_EQ(g_szDeviceSerial, c.deviceSerial);
+
+    // Without the host variable the table hangs below the application folder even when
+    // U3_DEVICE_EXEC_PATH alone is set; with it, below the device folder.
+    const std::string root = (c.host ? g_szDeviceFolder : a + "/device") + "/";
+    const std::vector<std::pair<std::string*, const char*>> table = {
+        {&g_szChannelFile[0], "video/Default.mpg"},   {&g_szChannelFile[1], "image/Default1.jpg"},
+        {&g_szChannelFile[2], "image/Default2.jpg"},  {&g_szChannelFile[3], "video/Default.mpg"},
+        {&g_szEffectFile, "effect/VideoMixerV4.fxo"}, {&g_szDefaultProfile, "qpf/Default.qpf"},
+        {&g_szDefaultFile[0], "video/Default.avi"},   {&g_szDefaultFile[1], "video/Default1.jpg"},
+        {&g_szDefaultFile[2], "image/Default2.jpg"},  {&g_szDefaultFile[3], "image/Default3.jpg"},
+    };
+    for (const auto& [entry, relative] : table)
+        EXPECT_EQ(*entry, root + relative);
+
+    EXPECT_EQ(ReadFile(g_szHostFolder + "/kill.pid"), std::to_string(getpid()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    U3, SetupPathsTest,
+    ::testing::Values(U3Case{"NoVariables", false, false, false, false, "APP/data", "APP/host",
+                             "APP/device", "20081023"},
+                      U3Case{"OnlyHost", true, false, false, false, "APP/data", "ENV/h",
+                             "APP/device", "20080311"},
+                      U3Case{"AllFour", true, true, true, true, "ENV/d", "ENV/h", "ENV/v", "SN42"},
+                      U3Case{"DeviceWithoutHost", false, true, true, true, "APP/data", "APP/host",
+                             "APP/device", "20081023"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SetupPaths, LongPathsAreKeptWhole) {
+    std::filesystem::path saved = std::filesystem::current_path();
+    TempDir tmp;
+    auto deep = tmp.path() / std::string(120, 'a') / std::string(120, 'b') / std::string(60, 'c');
+    std::filesystem::create_directories(deep);
+    ScopedEnv noHost("U3_HOST_EXEC_PATH", nullptr);
+    SetupPaths("", deep.string());
+    std::filesystem::current_path(saved);
+    EXPECT_GT(g_szDefaultFile[3].size(), 300u);
+    EXPECT_EQ(g_szDefaultFile[3], deep.string() + "/device/image/Default3.jpg");
+}
+
+TEST(WriteKillPid, TruncatesAnOldMarkerAndCreatesTheFolder) {
+    TempDir tmp;
+    g_szHostFolder = tmp / "new/host";
+    WriteKillPid();
+    EXPECT_EQ(ReadFile(g_szHostFolder + "/kill.pid"), std::to_string(getpid()));
+
+    std::ofstream(g_szHostFolder + "/kill.pid") << "12345678901234567890\n";
+    WriteKillPid();
+    EXPECT_EQ(ReadFile(g_szHostFolder + "/kill.pid"), std::to_string(getpid()));
+}
+
+TEST(WriteKillPid, AnUnwritableHostFolderIsIgnored) {
+    TempDir tmp;
+    std::ofstream(tmp / "file") << "x";
+    g_szHostFolder = tmp / "file/host"; // below a regular file: cannot be created
+    WriteKillPid();
+    EXPECT_FALSE(std::filesystem::exists(g_szHostFolder));
+}
+
+} // namespace

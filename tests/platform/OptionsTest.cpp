@@ -1,0 +1,77 @@
+// The command line: switches, their values, the requested profile, and what is refused.
+#include "platform/framework/Options.h"
+
+#include <gtest/gtest.h>
+
+using framework::ParseOptions;
+
+TEST(ParseOptions, RequestedProfileIsTheFirstNonOption) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string profile;
+    };
+    const std::vector<Case> cases = {
+        {{}, ""},
+        {{"show.qpf"}, "show.qpf"},
+        {{"--windowed", "--width=800", "show.qpf"}, "show.qpf"},
+        {{"show.qpf", "--headless", "--frames=5"}, "show.qpf"},
+        {{"--headless", "a.qpf", "--frames=5", "b.qpf"}, "a.qpf"},
+        {{"--", "--odd-name.qpf"}, "--odd-name.qpf"},
+        {{"-"}, "-"},
+        {{"/shows/with space/lobby.qpf"}, "/shows/with space/lobby.qpf"},
+    };
+    for (const auto& c : cases) {
+        auto r = ParseOptions(c.args);
+        EXPECT_EQ(r.error, "") << testing::PrintToString(c.args);
+        EXPECT_EQ(r.options.requestedProfile, c.profile) << testing::PrintToString(c.args);
+    }
+}
+
+TEST(ParseOptions, EverySwitchIsKnown) {
+    auto r =
+        ParseOptions({"--windowed", "--fullscreen", "--width=1280", "--height=720", "--startx=-10",
+                      "--starty=20", "--vsync=0", "--adapter=1", "--headless", "--frames=120",
+                      "--screenshot=/tmp/x.png", "--audio-sink=fakesink", "--help", "--version"});
+    ASSERT_EQ(r.error, "");
+    const auto& o = r.options;
+    EXPECT_TRUE(o.windowed && o.fullscreen && o.headless && o.help && o.version);
+    EXPECT_EQ(o.width, 1280);
+    EXPECT_EQ(o.height, 720);
+    EXPECT_EQ(o.startX, -10);
+    EXPECT_EQ(o.startY, 20);
+    EXPECT_EQ(o.vsync, false);
+    EXPECT_EQ(o.adapter, 1);
+    EXPECT_EQ(o.frames, 120);
+    EXPECT_EQ(o.screenshot, "/tmp/x.png");
+    EXPECT_EQ(o.audioSink, "fakesink");
+}
+
+TEST(ParseOptions, RefusesWithAMessageNamingTheOption) {
+    struct Case {
+        std::string arg;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"--bogus", "unknown option '--bogus'"},
+        {"-x", "unknown option '-x'"},
+        {"--forceref", "unknown option '--forceref'"},
+        {"--width", "option '--width' needs a value"},
+        {"--headless=1", "option '--headless' takes no value"},
+        {"--width=0", "bad value '0' for option '--width'"},
+        {"--width=12px", "bad value '12px' for option '--width'"},
+        {"--frames=-3", "bad value '-3' for option '--frames'"},
+        {"--vsync=2", "bad value '2' for option '--vsync'"},
+        {"--screenshot=", "bad value '' for option '--screenshot'"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseOptions({"profile.qpf", c.arg}).error, c.error) << c.arg;
+}
+
+TEST(UsageText, ListsEveryOption) {
+    auto text = framework::UsageText("lumivex");
+    for (const char* name :
+         {"--windowed", "--fullscreen", "--width=N", "--height=N", "--startx=N", "--starty=N",
+          "--vsync=0|1", "--adapter=N", "--headless", "--frames=N", "--screenshot=FILE.png",
+          "--audio-sink=ELEMENT", "--help", "--version"})
+        EXPECT_NE(text.find(name), std::string::npos) << name;
+}
