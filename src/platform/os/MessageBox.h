@@ -1,0 +1,43 @@
+// Message boxes: how the player tells the operator about failures. Interactive boxes are shown by
+// a handler the framework installs; unattended (no handler, headless, tests) a box is one line
+// "CAPTION: TEXT" on standard error and never blocks. Every box is also recorded, so tests can
+// assert the exact text. Window thread only.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace os {
+
+enum class BoxKind {
+    Error,   // caption "Error Message", error icon
+    Warning, // caption "Warning", warning icon
+    Alert,   // caption "ERROR", topmost and foreground (graphics resource failures)
+    Plain,   // the caller's caption, OK button only, no icon
+};
+
+struct BoxRecord {
+    BoxKind kind;
+    std::string caption;
+    std::string text;
+};
+
+// Shows a box interactively; returns false when it could not (no display), so the box falls
+// back to the unattended form.
+using InteractiveBoxHandler =
+    std::function<bool(BoxKind kind, const std::string& caption, const std::string& text)>;
+
+void SetInteractiveBoxHandler(InteractiveBoxHandler handler);
+void SetUnattendedBoxes(bool unattended);
+
+void ShowBox(BoxKind kind, const std::string& caption, const std::string& text);
+void ErrorBox(const std::string& text);
+void WarningBox(const std::string& text);
+void AlertBox(const std::string& text);
+void PlainBox(const std::string& text, const std::string& caption);
+
+const std::vector<BoxRecord>& RecordedBoxes();
+void ClearRecordedBoxes();
+
+} // namespace os
