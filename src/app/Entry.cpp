@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "app/Paths.h"
+#include "database/Profile.h"
 #include "platform/framework/Options.h"
+#include "platform/os/MessageBox.h"
 #include "platform/os/ProcessInfo.h"
 
 void* g_hInstance = nullptr;
@@ -15,6 +17,10 @@ namespace {
 // The libraries the player needs are linked, not loaded by name: nothing to load or free.
 bool LoadConfiguration() {
     SetupPaths();
+    if (!OpenProfile()) {
+        os::ErrorBox("Cannot open configuration database!");
+        return false;
+    }
     return true;
 }
 
@@ -45,5 +51,6 @@ int LumivexMain(void* hInstance, const char* /*lpCmdLine*/) {
 
     if (!LoadConfiguration())
         return kExitConfiguration;
+    SaveProfile();
     return 0;
 }

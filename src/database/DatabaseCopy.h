@@ -1,0 +1,36 @@
+// Whole-database copies between a file and a Database, without knowing the schema: the schema
+// texts of the source's sqlite_master are replayed, then every table's rows move with one
+// INSERT ... SELECT through an attached database. Also FileNameOf. Window thread only.
+#pragma once
+
+#include <string>
+
+#include "database/Database.h"
+
+// Where a copy's statements go, and how many of them failed.
+struct CopyTarget {
+    Database* database = nullptr;
+    int failedStatements = 0;
+};
+
+struct CopyOptions {
+    // The destination is a fresh scratch file that is thrown away unless the whole copy
+    // succeeds: it needs no journal and no flush of its own.
+    bool scratchDestination = false;
+    int* failedStatements = nullptr; // receives the number of statements that failed
+};
+
+// Copies the file's schema and rows into target, which must be empty. False when the file
+// cannot be opened or its schema cannot be read (not a database, damaged).
+bool LoadDatabaseFile(const std::string& path, Database& target, int* failedStatements = nullptr);
+// Copies the source's schema and rows into the file, which must be new or empty. False when the
+// file cannot be opened. Failing statements are skipped and counted.
+bool SaveDatabaseFile(const std::string& path, Database& source, const CopyOptions& options = {});
+
+// The file-name part of a path: what follows the last '/' or '\' (and a drive such as "C:").
+std::string FileNameOf(const std::string& path);
+
+// sqlite3_exec callbacks; argument is a CopyTarget. They always return 0 so the query goes on.
+int RunStatements(void* target, int columns, char** values, char** names) noexcept;
+int CopyTableIn(void* target, int columns, char** values, char** names) noexcept;
+int CopyTableOut(void* source, int columns, char** values, char** names) noexcept;
