@@ -16,6 +16,12 @@ constexpr const char* kTablesQuery =
     "SELECT name FROM sqlite_master WHERE type='table' AND "
     "(name = 'sqlite_sequence' OR name NOT LIKE 'sqlite\\_%' ESCAPE '\\')";
 
+// Inserting rows into an AUTOINCREMENT table already writes its sqlite_sequence row, so that
+// table is emptied before its rows are copied, or every copy would add one more.
+std::string EmptyIfSequence(const std::string& name, const std::string& qualified) {
+    return name == "sqlite_sequence" ? "DELETE FROM " + qualified + ";" : std::string();
+}
+
 void Run(CopyTarget& target, const std::string& sql) {
     if (target.database->Execute(sql) != SQLITE_OK)
         ++target.failedStatements;
@@ -41,7 +47,8 @@ int CopyTableIn(void* target, int columns, char** values, char** /*names*/) noex
         return 0;
     try {
         const std::string table = SqlIdentifier(values[0]);
-        Run(copy, "INSERT INTO " + table + " SELECT * FROM app." + table);
+        Run(copy, EmptyIfSequence(values[0], table) + "INSERT INTO " + table +
+                      " SELECT * FROM app." + table);
     } catch (...) {
         ++copy.failedStatements;
     }
@@ -54,7 +61,8 @@ int CopyTableOut(void* source, int columns, char** values, char** /*names*/) noe
         return 0;
     try {
         const std::string table = SqlIdentifier(values[0]);
-        Run(copy, "INSERT INTO app2." + table + " SELECT * FROM " + table);
+        Run(copy, EmptyIfSequence(values[0], "app2." + table) + "INSERT INTO app2." + table +
+                      " SELECT * FROM " + table);
     } catch (...) {
         ++copy.failedStatements;
     }
