@@ -98,8 +98,13 @@ bool WriteProfileFile() {
     else
         KeepPermissions(scratch);
     if (error.empty() && os::SyncFile(scratch, error) &&
-        os::ReplaceFile(scratch, g_ProfilePath, error))
-        return true;
+        os::RenameFile(scratch, g_ProfilePath, error)) {
+        if (os::SyncFolderOf(g_ProfilePath, error))
+            return true;
+        os::ErrorBox(FormatString("Profile %s is saved but may not survive a power cut: %s.",
+                                  g_ProfilePath.c_str(), error.c_str()));
+        return false;
+    }
     fs::remove(scratch, ec);
     ReportSaveError(error);
     return false;

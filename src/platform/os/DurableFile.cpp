@@ -129,12 +129,14 @@ bool SyncFolderOf(const std::string& path, std::string& error) {
     return SyncFd(fd.get(), folder, error);
 }
 
-bool ReplaceFile(const std::string& from, const std::string& to, std::string& error) {
+bool RenameFile(const std::string& from, const std::string& to, std::string& error) {
     if (!StepAllowed("rename", to, error))
         return false;
-    if (::rename(from.c_str(), to.c_str()) != 0)
-        return Fail(error, "cannot rename over", to);
-    return SyncFolderOf(to, error);
+    return ::rename(from.c_str(), to.c_str()) == 0 || Fail(error, "cannot rename over", to);
+}
+
+bool ReplaceFile(const std::string& from, const std::string& to, std::string& error) {
+    return RenameFile(from, to, error) && SyncFolderOf(to, error);
 }
 
 bool CopyFileDurably(const std::string& from, const std::string& to, std::string& error) {

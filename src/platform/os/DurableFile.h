@@ -16,7 +16,9 @@ void SetFileStepHook(FileStepHook hook);
 // Each returns true on success; on failure error receives the reason and the path involved.
 bool SyncFile(const std::string& path, std::string& error);
 bool SyncFolderOf(const std::string& path, std::string& error);
-// rename(from, to) within one folder, then the folder flushed.
+// rename(from, to) within one folder: to is then either the old file or from, whole.
+bool RenameFile(const std::string& from, const std::string& to, std::string& error);
+// RenameFile, then the folder flushed.
 bool ReplaceFile(const std::string& from, const std::string& to, std::string& error);
 // Copies from into a scratch file beside to, flushes it and renames it over to: to is either
 // untouched or the whole copy. A failure leaves no scratch file behind.
