@@ -1,0 +1,139 @@
+// The lumivex program creating, loading and saving its profile across starts, and refusing bad
+// requested profiles with a message naming the file, exit code 3 and the file unchanged.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <vector>
+
+#include "DatabaseSupport.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run {
+    int exitCode = -1;
+    std::string err;
+};
+
+// The player, headless, with its folders in dir (U3 variables) and the given arguments.
+Run RunPlayer(const TempDir& dir, std::vector<std::string> args) {
+    ScopedEnv host("U3_HOST_EXEC_PATH", (dir / "host").c_str());
+    ScopedEnv data("U3_APP_DATA_PATH", (dir / "data").c_str());
+    args.insert(args.begin(), {LUMIVEX_BIN, "--headless"});
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string errPath = dir / "stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    Run run;
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.err = ReadBytes(errPath);
+    return run;
+}
+
+std::vector<std::string> DataFiles(const TempDir& dir) {
+    std::vector<std::string> names;
+    if (fs::exists(dir / "data"))
+        for (const auto& entry : fs::directory_iterator(dir / "data"))
+            names.push_back(entry.path().extension().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(PlayerProfile, FirstSecondAndThirdStart) {
+    TempDir dir;
+    auto first = RunPlayer(dir, {});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(DataFiles(dir), std::vector<std::string>{".profile"});
+    std::string profile;
+    for (const auto& entry : fs::directory_iterator(dir / "data"))
+        profile = entry.path().string();
+    EXPECT_EQ(IntegrityOf(profile), "ok");
+    const std::string afterFirst = ReadBytes(profile);
+
+    auto second = RunPlayer(dir, {});
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(DataFiles(dir), (std::vector<std::string>{".backup", ".profile"}));
+    const std::string backup = profile.substr(0, profile.size() - 8) + ".backup";
+    EXPECT_EQ(ReadBytes(backup), afterFirst);
+
+    auto third = RunPlayer(dir, {});
+    ASSERT_EQ(third.exitCode, 0) << third.err;
+    EXPECT_EQ(ReadBytes(backup), afterFirst);
+    EXPECT_EQ(IntegrityOf(profile), "ok");
+    EXPECT_EQ(first.err + second.err + third.err, "");
+}
+
+TEST(PlayerProfile, RequestedProfileIsUsedAndBackedUpBesideItself) {
+    TempDir dir;
+    ASSERT_EQ(RunPlayer(dir, {}).exitCode, 0);
+    std::string computed;
+    for (const auto& entry : fs::directory_iterator(dir / "data"))
+        computed = entry.path().string();
+    const std::string show = dir / "lobby's show 100%.qpf";
+    fs::copy_file(computed, show);
+    const std::string computedBytes = ReadBytes(computed);
+
+    auto run = RunPlayer(dir, {show});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(fs::exists(show + ".backup"));
+    EXPECT_EQ(IntegrityOf(show), "ok");
+    EXPECT_EQ(ReadBytes(computed), computedBytes) << "the computed profile is not touched";
+    EXPECT_EQ(DataFiles(dir), std::vector<std::string>{".profile"});
+}
+
+TEST(PlayerProfile, BadRequestedProfilesEndTheStartWithExitCode3) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* reason;
+    } cases[] = {
+        {"notes.txt", [](auto& p) { WriteBytes(p, "just some text, long enough to be read\n"); },
+         "it is not an SQLite 3 database (no database header)"},
+        {"empty.qpf", [](auto& p) { WriteBytes(p, ""); }, "the file is empty"},
+        {"short.qpf", [](auto& p) { WriteBytes(p, "SQLite"); },
+         "the file is shorter than 16 bytes"},
+        {"folder.qpf", [](auto& p) { fs::create_directory(p); }, "it is a folder"},
+        {"missing.qpf", [](auto&) {}, "the file does not exist"},
+        {"Zoë 日本.qpf", [](auto&) {}, "the file does not exist"},
+        {"readonly.qpf",
+         [](auto& p) {
+             WriteBytes(p, std::string("SQLite format 3\0", 16));
+             fs::permissions(p, fs::perms::owner_read);
+         },
+         "the file is read-only, and the player writes its profile back at exit"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir / c.name;
+        c.make(path);
+        const bool existed = fs::exists(path);
+        const std::string bytes = fs::is_regular_file(path) ? ReadBytes(path) : "";
+        auto run = RunPlayer(dir, {path});
+        EXPECT_EQ(run.exitCode, 3) << c.name;
+        EXPECT_EQ(run.err, "Error Message: Cannot open profile " + path + ": " + c.reason +
+                               ".\nError Message: Cannot open configuration database!\n")
+            << c.name;
+        EXPECT_EQ(fs::exists(path), existed) << c.name;
+        EXPECT_EQ(fs::is_regular_file(path) ? ReadBytes(path) : "", bytes) << c.name;
+        EXPECT_FALSE(fs::exists(path + ".backup")) << c.name;
+    }
+    EXPECT_FALSE(fs::exists(dir / "data")) << "no computed profile is made for a refused start";
+}
+
+} // namespace
