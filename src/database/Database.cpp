@@ -33,7 +33,7 @@ long long Table::Number(int row, int column) const {
 int Database::Open(const std::string& path) {
     Close();
     sqlite3* handle = nullptr;
-    const int rc = sqlite3_open(path.c_str(), &handle);
+    const int rc = sqlite3_open(SqliteFileName(path).c_str(), &handle);
     connection.reset(handle);
     if (rc != SQLITE_OK)
         connection.reset();
@@ -43,7 +43,8 @@ int Database::Open(const std::string& path) {
 int Database::OpenReadOnly(const std::string& path) {
     Close();
     sqlite3* handle = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    const int rc =
+        sqlite3_open_v2(SqliteFileName(path).c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
     connection.reset(handle);
     if (rc != SQLITE_OK)
         connection.reset();
@@ -149,6 +150,10 @@ std::string Quoted(const std::string& text, char quote) {
 }
 
 } // namespace
+
+std::string SqliteFileName(const std::string& path) {
+    return path.rfind("file:", 0) == 0 ? "./" + path : path;
+}
 
 std::string SqlText(const std::string& text) {
     return Quoted(text, '\'');

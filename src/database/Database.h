@@ -76,6 +76,9 @@ private:
 
 extern Database g_Database;
 
+// The name to hand SQLite for a file path: a relative path that begins with "file:" would be read
+// as a URI (this SQLite has URIs on), which could name another file or options.
+std::string SqliteFileName(const std::string& path);
 // 'text' with every single quote doubled: a text value in a statement.
 std::string SqlText(const std::string& text);
 // "name" with every double quote doubled: a table name taken from a database.

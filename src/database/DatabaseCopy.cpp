@@ -78,7 +78,7 @@ bool LoadDatabaseFile(const std::string& path, Database& target, int* failedStat
         if (file.Query(kSchemaQuery, RunStatements, &copy) != SQLITE_OK)
             return false;
     }
-    Run(copy, "ATTACH " + SqlText(path) + " AS app");
+    Run(copy, "ATTACH " + SqlText(SqliteFileName(path)) + " AS app");
     if (target.Query(kTablesQuery, CopyTableIn, &copy) != SQLITE_OK) {
         std::fputs("error\n", stdout);
         ++copy.failedStatements;
@@ -103,7 +103,7 @@ bool SaveDatabaseFile(const std::string& path, Database& source, const CopyOptio
     file.Close();
 
     CopyTarget fromSource{&source, toFile.failedStatements};
-    Run(fromSource, "ATTACH " + SqlText(path) + " AS app2");
+    Run(fromSource, "ATTACH " + SqlText(SqliteFileName(path)) + " AS app2");
     if (options.scratchDestination)
         Run(fromSource, "PRAGMA app2.journal_mode = OFF;PRAGMA app2.synchronous = OFF");
     if (source.Query(kTablesQuery, CopyTableOut, &fromSource) != SQLITE_OK)

@@ -84,6 +84,25 @@ TEST_F(DatabaseCopyTest, QuotesPercentSignsAndNonAsciiInPaths) {
     EXPECT_EQ(files, 8u) << "no stray file from a mangled name";
 }
 
+// A relative name that looks like a URI still names the file of that name.
+TEST_F(DatabaseCopyTest, RelativePathThatLooksLikeAUriIsAPlainFile) {
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const std::string name = "file:show.qpf?mode=memory";
+    MakeProfileFile(name);
+    ASSERT_EQ(g_Database.Open(":memory:"), 0);
+    int failed = -1;
+    const bool loaded = LoadDatabaseFile(name, g_Database, &failed);
+    const bool saved = SaveDatabaseFile("file:copy.qpf", g_Database);
+    std::filesystem::current_path(cwd);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(failed, 0);
+    EXPECT_TRUE(saved);
+    EXPECT_NE(DumpDatabase(g_Database).find("it's 100% done"), std::string::npos);
+    EXPECT_EQ(DumpDatabaseFile(dir / "file:copy.qpf"), DumpDatabaseFile(dir / name));
+    EXPECT_FALSE(std::filesystem::exists(dir / "show.qpf"));
+}
+
 TEST_F(DatabaseCopyTest, AnotherProgramsDatabaseCopiesWhatItHas) {
     const std::string path = dir / "other.db";
     {
