@@ -83,8 +83,8 @@ int main() {
         const std::string path = (dir / ("p" + std::to_string(rows) + ".qpf")).string();
         MakeProfile(path, rows);
         const double mb = static_cast<double>(fs::file_size(path)) / (1 << 20);
-        const double ours = BestSeconds(3, [&] { OpenAndSave(path); });
-        const double backup = BestSeconds(3, [&] { BackupInAndOut(path, path + ".copy"); });
+        const double ours = BestSeconds(5, [&] { OpenAndSave(path); });
+        const double backup = BestSeconds(5, [&] { BackupInAndOut(path, path + ".copy"); });
         std::printf("%10ld %12.3f %12.3f %8.2f %10.1f\n", rows, ours, backup, ours / backup, mb);
         if (previous > 0)
             std::printf("open+save growth for 10x rows: %.2fx\n", ours / previous);

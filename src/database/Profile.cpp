@@ -41,10 +41,10 @@ bool LoadIntoMemory(const char* memoryError) {
     const bool opened = LoadDatabaseFile(g_ProfilePath, g_Database, &failed);
     if (opened && failed == 0)
         return true;
-    ReportProfileError(g_ProfilePath, opened ? FormatString("%d statements of its copy failed, the "
-                                                            "file is damaged",
-                                                            failed)
-                                             : "it is not a database or it is damaged");
+    ReportProfileError(
+        g_ProfilePath,
+        opened ? FormatString("the file is damaged (%d statements of its copy failed)", failed)
+               : "it is not a database or it is damaged");
     g_Database.Close();
     return false;
 }

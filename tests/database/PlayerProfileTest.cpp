@@ -136,4 +136,38 @@ TEST(PlayerProfile, BadRequestedProfilesEndTheStartWithExitCode3) {
     EXPECT_FALSE(fs::exists(dir / "data")) << "no computed profile is made for a refused start";
 }
 
+TEST(PlayerProfile, DamagedAndForeignDatabases) {
+    TempDir dir;
+    const std::string damaged = dir / "damaged.qpf";
+    {
+        Database db;
+        db.Open(damaged);
+        db.Execute("CREATE TABLE tb_logger (logKey INTEGER PRIMARY KEY, v TEXT);"
+                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+                   " INSERT INTO tb_logger SELECT i, printf('%080d', i) FROM n");
+    }
+    std::string bytes = ReadBytes(damaged);
+    std::fill(bytes.end() - 3 * 4096, bytes.end() - 4096, '\x5a');
+    WriteBytes(damaged, bytes);
+    auto run = RunPlayer(dir, {damaged});
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.err, "Error Message: Cannot open profile " + damaged +
+                           ": the file is damaged (1 statements of its copy failed).\n"
+                           "Error Message: Cannot open configuration database!\n");
+    EXPECT_EQ(ReadBytes(damaged), bytes);
+
+    const std::string foreign = dir / "notes.sqlite";
+    {
+        Database db;
+        db.Open(foreign);
+        db.Execute("CREATE TABLE notes (id INTEGER PRIMARY KEY AUTOINCREMENT, body TEXT);"
+                   "INSERT INTO notes (body) VALUES ('one'), ('it''s two')");
+    }
+    const std::string before = DumpDatabaseFile(foreign);
+    run = RunPlayer(dir, {foreign});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(DumpDatabaseFile(foreign), before);
+    EXPECT_EQ(IntegrityOf(foreign), "ok");
+}
+
 } // namespace
