@@ -65,10 +65,14 @@ void SetupPaths() {
 }
 
 void SetupPaths(const std::string& requestedProfile, const std::string& appFolder) {
-    g_RequestedProfile = requestedProfile;
+    // A profile named relative to where the user started the player, not to the application
+    // folder that becomes the current directory below.
+    std::error_code ec;
+    g_RequestedProfile = requestedProfile.empty()
+                             ? std::string()
+                             : std::filesystem::absolute(requestedProfile, ec).string();
     g_szAppFolder = appFolder;
 
-    std::error_code ec;
     std::filesystem::current_path(g_szAppFolder, ec);
 
     if (HasHostVariable()) {

@@ -110,6 +110,20 @@ TEST(SetupPaths, LongPathsAreKeptWhole) {
     EXPECT_EQ(g_szDefaultFile[3], deep.string() + "/device/image/Default3.jpg");
 }
 
+TEST(SetupPaths, RequestedProfileIsTakenFromTheStartingFolder) {
+    std::filesystem::path saved = std::filesystem::current_path();
+    TempDir start, app;
+    std::filesystem::current_path(start.path());
+    ScopedEnv noHost("U3_HOST_EXEC_PATH", nullptr);
+    SetupPaths("shows/lobby.qpf", app.path().string());
+    EXPECT_EQ(g_RequestedProfile, (start.path() / "shows/lobby.qpf").string());
+    SetupPaths("/abs/lobby.qpf", app.path().string());
+    EXPECT_EQ(g_RequestedProfile, "/abs/lobby.qpf");
+    SetupPaths("", app.path().string());
+    EXPECT_EQ(g_RequestedProfile, "");
+    std::filesystem::current_path(saved);
+}
+
 TEST(WriteKillPid, TruncatesAnOldMarkerAndCreatesTheFolder) {
     TempDir tmp;
     g_szHostFolder = tmp / "new/host";
