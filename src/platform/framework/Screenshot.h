@@ -1,0 +1,25 @@
+// The back buffer kept for --screenshot: read back before a frame is presented (into a buffer
+// that is reused while the size stays), written as an upright RGB PNG when the run ends.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace framework {
+
+class Screenshot {
+public:
+    // Window thread, GL context current, before the present: copies the default framebuffer.
+    void Capture(int width, int height);
+    bool HasImage() const { return width_ > 0; }
+    // On failure, error says which file and why.
+    bool WritePng(const std::string& path, std::string& error) const;
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint8_t> rgba_; // GL's order: bottom row first
+};
+
+} // namespace framework
