@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "result.h"
+#include "platform/result.h"
 
 namespace gfx {
 

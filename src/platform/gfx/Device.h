@@ -1,18 +1,19 @@
 // The graphics device over one OpenGL 3.3 core context: clear, scene begin/end, render target and
 // depth-stencil, textures per sampler, stream source and vertex layout, render and sampler states,
 // draw. It keeps Direct3D 9's state model (state is set on the device and applied when drawing) and
-// hides where GL differs (see D3dConventions.h). Window thread only, on the context that was
-// current when it was made.
+// hides where GL differs (see D3dConventions.h). The whole state is applied at every draw, so code
+// that draws with GL directly (TextSprite) leaves the device's state as it found it. Window thread
+// only, on the context that was current when it was made.
 #pragma once
 
 #include <array>
 #include <memory>
 
-#include "gfx/Caps.h"
-#include "gfx/GlObject.h"
-#include "gfx/Surface.h"
-#include "gfx/Types.h"
-#include "result.h"
+#include "platform/gfx/Caps.h"
+#include "platform/gfx/GlObject.h"
+#include "platform/gfx/Surface.h"
+#include "platform/gfx/Types.h"
+#include "platform/result.h"
 
 namespace gfx {
 
@@ -60,10 +61,9 @@ public:
     unsigned GetFVF() const { return fvf_; }
     HRESULT DrawPrimitive(PrimitiveType type, unsigned startVertex, unsigned primitiveCount);
 
-    // The GL program the next draws use (Effect and TextSprite set it); 0 for none.
+    // The GL program the next draws use (Effect sets it); 0 for none.
     void SetProgram(GLuint program, GLint conventionsLocation);
-    // Something drew with GL directly: re-apply the whole device state at the next draw.
-    void InvalidateGlState();
+    GLuint GetProgram() const { return program_; }
 
     // Reads a surface (render-target texture level or back buffer) as B, G, R, A bytes, top row
     // first, pitch bytes apart.
@@ -73,9 +73,10 @@ private:
     explicit Device(const Caps& caps, int width, int height);
     HRESULT CreateGlObjects();
     void SetDefaultStates();
-    HRESULT ApplyFramebuffer();
+    HRESULT BindTarget();
     HRESULT ApplyVertexLayout();
-    HRESULT ApplyTextures();
+    void ApplyTextures();
+    void ApplySampler(int sampler);
     void ApplyRenderStates();
 
     struct SamplerSettings {
@@ -84,7 +85,6 @@ private:
         unsigned magFilter = TEXF_POINT;
         unsigned minFilter = TEXF_POINT;
         unsigned mipFilter = TEXF_NONE;
-        bool dirty = true;
     };
     struct RenderStates {
         unsigned zEnable = 1;
@@ -116,8 +116,6 @@ private:
     GlVertexArray vertexArray_;
     GLuint program_ = 0;
     GLint conventionsLocation_ = -1;
-    bool layoutDirty_ = true;
-    bool statesDirty_ = true;
 };
 
 } // namespace gfx

@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "gfx/GlObject.h"
-#include "gfx/Types.h"
-#include "result.h"
+#include "platform/gfx/GlObject.h"
+#include "platform/gfx/Types.h"
+#include "platform/result.h"
 
 namespace gfx {
 

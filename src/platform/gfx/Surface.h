@@ -3,9 +3,9 @@
 // pointers.
 #pragma once
 
-#include "gfx/GlObject.h"
-#include "gfx/Types.h"
-#include "result.h"
+#include "platform/gfx/GlObject.h"
+#include "platform/gfx/Types.h"
+#include "platform/result.h"
 
 namespace gfx {
 

@@ -10,10 +10,10 @@
 
 #include <memory>
 
-#include "gfx/GlObject.h"
-#include "gfx/PixelStaging.h"
-#include "gfx/Types.h"
-#include "result.h"
+#include "platform/gfx/GlObject.h"
+#include "platform/gfx/PixelStaging.h"
+#include "platform/gfx/Types.h"
+#include "platform/result.h"
 
 namespace gfx {
 

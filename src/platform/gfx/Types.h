@@ -34,7 +34,7 @@ using Color = std::uint32_t;
 constexpr Color ColorArgb(unsigned a, unsigned r, unsigned g, unsigned b) {
     return (a & 0xFFu) << 24 | (r & 0xFFu) << 16 | (g & 0xFFu) << 8 | (b & 0xFFu);
 }
-// From components in 0..1, as D3DCOLOR_COLORVALUE.
+// From components in 0..1, clamped and rounded as D3DXCOLOR converts.
 Color ColorFromFloats(float r, float g, float b, float a);
 
 // Clear flags.
