@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/DeviceCallbacks.h"
 #include "app/Paths.h"
+#include "platform/framework/Framework.h"
 #include "platform/framework/Options.h"
 #include "platform/os/ProcessInfo.h"
 
@@ -17,6 +19,20 @@ bool LoadConfiguration() {
     SetupPaths();
     return true;
 }
+
+void RegisterCallbacks() {
+    framework::SetCallbackDeviceCreated(OnCreateDevice);
+    framework::SetCallbackDeviceReset(OnResetDevice);
+    framework::SetCallbackDeviceLost(OnLostDevice);
+    framework::SetCallbackDeviceDestroyed(OnDestroyDevice);
+    framework::SetCallbackKeyboard(KeyboardProc);
+    framework::SetCallbackFrameRender(OnFrameRender);
+    framework::SetCallbackFrameMove(OnFrameMove);
+}
+
+// Window settings until the profile provides them.
+constexpr const char* kDefaultTitle = "Lumivex Player";
+constexpr int kDefaultX = 0, kDefaultY = 0, kDefaultWidth = 1024, kDefaultHeight = 768;
 
 } // namespace
 
@@ -43,7 +59,14 @@ int LumivexMain(void* hInstance, const char* /*lpCmdLine*/) {
         return 0;
     }
 
+    RegisterCallbacks();
+    framework::SetCursorSettings(true, true);
     if (!LoadConfiguration())
         return kExitConfiguration;
-    return 0;
+    if (FAILED(framework::Init(parsed.options)) ||
+        FAILED(framework::CreateWindow(kDefaultTitle, kDefaultX, kDefaultY)))
+        return framework::GetExitCode();
+    framework::CreateDevice(0, true, kDefaultWidth, kDefaultHeight, IsDeviceAcceptable,
+                            ModifyDeviceSettings);
+    return framework::MainLoop();
 }

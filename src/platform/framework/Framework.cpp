@@ -216,6 +216,11 @@ HRESULT CreateDevice(int adapter, bool windowed, int width, int height,
     return S_OK;
 }
 
+void DisplaySwitchingToRefWarning() {
+    os::WarningBox("No graphics hardware was found: the player draws with the software renderer "
+                   "(" + GetState().caps.renderer + "), which is slow.");
+}
+
 void CloseWindow() {
     GetState().quit = true;
 }

@@ -40,6 +40,9 @@ HRESULT CreateDevice(int adapter, bool windowed, int width, int height,
 // destroyed callbacks, writes --screenshot and closes the window. Returns GetExitCode().
 int MainLoop();
 
+// Tells the operator that the device is a software renderer and will be slow.
+void DisplaySwitchingToRefWarning();
+
 // Ends the main loop after the current frame, as closing the window does.
 void CloseWindow();
 
