@@ -3,6 +3,7 @@
 #include "platform/framework/Framework.h"
 
 #include <chrono>
+#include <cstring>
 
 #include <SDL2/SDL.h>
 
@@ -20,6 +21,30 @@ Clock g_clock;
 
 constexpr int kDefaultWidth = 640;
 constexpr int kDefaultHeight = 480;
+
+// SDL video stays up once started, for the next run of the loop in this process (an embedding
+// host may start the player again): unloading the GL driver in between costs the next start and
+// leaves the driver's own caches unreachable rather than freed.
+bool StartVideo(bool headless) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        const char* current = SDL_GetCurrentVideoDriver();
+        if (!headless || (current != nullptr && std::strcmp(current, "offscreen") == 0)) {
+            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); // the previous run's leftovers
+            return true;
+        }
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (headless)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    else
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    // Held for the process: SDL would unload the GL library with the last window otherwise.
+    // A failure shows when the window is made.
+    SDL_GL_LoadLibrary(nullptr);
+    return true;
+}
 
 } // namespace
 
@@ -105,11 +130,9 @@ HRESULT Init(const Options& options, bool handleDefaultHotkeys, bool showMsgBoxO
     s.showMsgBoxOnError = showMsgBoxOnError;
     s.handleAltEnter = handleAltEnter;
     s.startTime = ClockNow();
-    if (options.headless) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (options.headless)
         os::SetUnattendedBoxes(true);
-    }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!StartVideo(options.headless)) {
         Fail(kExitNoVideo, FormatString("The video system could not start: %s", SDL_GetError()));
         return E_FAIL;
     }
@@ -218,7 +241,8 @@ HRESULT CreateDevice(int adapter, bool windowed, int width, int height,
 
 void DisplaySwitchingToRefWarning() {
     os::WarningBox("No graphics hardware was found: the player draws with the software renderer "
-                   "(" + GetState().caps.renderer + "), which is slow.");
+                   "(" +
+                   GetState().caps.renderer + "), which is slow.");
 }
 
 void CloseWindow() {

@@ -151,10 +151,7 @@ void Shutdown() {
     Tasks().Close();
     os::SetInteractiveBoxHandler(nullptr);
     s.window.Destroy();
-    if (s.videoStarted) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        s.videoStarted = false;
-    }
+    s.videoStarted = false;
 }
 
 } // namespace

@@ -17,15 +17,16 @@ namespace {
 class GlWindow : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        // Video stays up for the process, as the framework keeps it (see StartVideo).
+        if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+            ASSERT_EQ(SDL_GL_LoadLibrary(nullptr), 0) << SDL_GetError();
+        }
         std::string error;
         ASSERT_TRUE(window.Create("screenshot", 0, 0, kWidth, kHeight, error)) << error;
         ASSERT_TRUE(window.CreateContext(error)) << error;
     }
-    void TearDown() override {
-        window.Destroy();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+    void TearDown() override { window.Destroy(); }
     static constexpr int kWidth = 64, kHeight = 48;
     framework::Window window;
 };
