@@ -248,6 +248,18 @@ HRESULT Device::BindTarget() {
     return S_OK;
 }
 
+HRESULT Device::BindRenderTarget(int* width, int* height) {
+    if (lost_) {
+        return D3DERR_DEVICELOST;
+    }
+    const HRESULT hr = BindTarget();
+    if (SUCCEEDED(hr)) {
+        *width = renderTarget_->Width();
+        *height = renderTarget_->Height();
+    }
+    return hr;
+}
+
 HRESULT Device::Clear(unsigned flags, Color color, float z, unsigned stencil) {
     if (lost_) {
         return D3DERR_DEVICELOST;

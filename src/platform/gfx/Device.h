@@ -62,6 +62,9 @@ public:
     unsigned GetFVF() const { return fvf_; }
     HRESULT DrawPrimitive(PrimitiveType type, unsigned startVertex, unsigned primitiveCount);
 
+    // For code that draws with GL directly (TextSprite): binds render target 0 and its viewport.
+    HRESULT BindRenderTarget(int* width, int* height);
+
     // The GL program the next draws use (Effect sets it); 0 for none.
     void SetProgram(GLuint program, GLint conventionsLocation);
     GLuint GetProgram() const { return program_; }
