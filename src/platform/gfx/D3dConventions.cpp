@@ -9,8 +9,7 @@ namespace gfx::conventions {
 
 namespace {
 
-// x: half a pixel in clip units across, y: likewise down, z: 1 for the back buffer, -1 for a
-// texture target (mirror y so row 0 holds the top).
+// x: half a pixel in clip units across, y: likewise down, z: -1 (mirror y so row 0 holds the top).
 constexpr const char* kAppendedMain = R"(
 uniform vec4 lumivex_Conventions;
 void main() {
@@ -36,26 +35,25 @@ std::string WrapVertexStage(std::string_view source) {
     return text;
 }
 
-void Apply(GLint location, int targetWidth, int targetHeight, bool textureTarget) {
+void Apply(GLint location, int targetWidth, int targetHeight) {
     if (location < 0 || targetWidth <= 0 || targetHeight <= 0) {
         return;
     }
     glUniform4f(location, 1.0f / static_cast<float>(targetWidth),
-                1.0f / static_cast<float>(targetHeight), textureTarget ? -1.0f : 1.0f, 0.0f);
+                1.0f / static_cast<float>(targetHeight), -1.0f, 0.0f);
 }
 
-GLenum FrontFace(unsigned cullMode, bool textureTarget) {
-    // On the back buffer GL's window y runs up, the screen's down: windings swap. A mirrored
-    // texture target runs down like the screen.
-    const bool cullScreenCcw = cullMode == CULL_CCW;
-    if (textureTarget) {
-        return cullScreenCcw ? GL_CW : GL_CCW;
-    }
-    return cullScreenCcw ? GL_CCW : GL_CW;
+GLenum FrontFace(unsigned cullMode) {
+    // Mirrored, GL's window y runs down like the screen's, so windings keep their sense: culling
+    // counter-clockwise faces means clockwise ones are in front.
+    return cullMode == CULL_CCW ? GL_CW : GL_CCW;
 }
 
-bool ReadsBottomUp(bool textureTarget) {
-    return !textureTarget;
+void CopyToWindow(GLuint backBufferFramebuffer, int width, int height) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, backBufferFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 } // namespace gfx::conventions

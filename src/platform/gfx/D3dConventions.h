@@ -2,10 +2,11 @@
 // above it keep Direct3D's: pixel centres on integer coordinates (hence the half-texel offsets in
 // texture coordinates), clip-space depth 0..1, row 0 of every render target at the top, front faces
 // clockwise on screen. GL differs in all four. Every vertex stage is wrapped so that its output
-// position is moved half a pixel right and down, its depth remapped, and, when drawing into a
-// texture, its y mirrored so the texture's row 0 is the top of what was drawn (as for uploaded
-// textures, whose row 0 GL already samples at v = 0). The back buffer is not mirrored (the window
-// shows GL's top row at the top), so reading it back turns the rows over.
+// position moves half a pixel right and down, its depth is remapped and its y mirrored, so that row
+// 0 of every target (render-target textures and the back buffer alike, which is a texture too) is
+// the top of what was drawn, as row 0 of an uploaded texture is what GL samples at v = 0. Only the
+// copy of the back buffer into the window turns the rows over, GL's window having row 0 at the
+// bottom. Because every target is drawn the same way, edge pixels are covered the same way too.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -22,14 +23,14 @@ inline constexpr const char* kUniformName = "lumivex_Conventions";
 // when the source has no main.
 std::string WrapVertexStage(std::string_view source);
 
-// Uniform values for a target of that size; textureTarget: a render-target texture, not the back
-// buffer.
-void Apply(GLint location, int targetWidth, int targetHeight, bool textureTarget);
+// Uniform values for a target of that size.
+void Apply(GLint location, int targetWidth, int targetHeight);
 
-// glFrontFace for a Direct3D cull mode (CULL_CW / CULL_CCW) on that kind of target.
-GLenum FrontFace(unsigned cullMode, bool textureTarget);
+// glFrontFace for a Direct3D cull mode (CULL_CW / CULL_CCW).
+GLenum FrontFace(unsigned cullMode);
 
-// Whether glReadPixels returns the target's top row last.
-bool ReadsBottomUp(bool textureTarget);
+// Copies the bound read framebuffer (a back buffer drawn in these conventions) into the window's
+// framebuffer, top row at the top.
+void CopyToWindow(GLuint backBufferFramebuffer, int width, int height);
 
 } // namespace gfx::conventions

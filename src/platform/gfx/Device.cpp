@@ -152,6 +152,43 @@ HRESULT Device::CreateGlObjects() {
             sampler.reset(name);
         }
     }
+    return CreateBackBuffer();
+}
+
+HRESULT Device::CreateBackBuffer() {
+    if (backFramebuffer_) {
+        return S_OK;
+    }
+    const int width = backBuffer_.Width();
+    const int height = backBuffer_.Height();
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    backColour_.reset(name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenRenderbuffers(1, &name);
+    backDepth_.reset(name);
+    glBindRenderbuffer(GL_RENDERBUFFER, name);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &name);
+    backFramebuffer_.reset(name);
+    glBindFramebuffer(GL_FRAMEBUFFER, name);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backColour_.get(),
+                           0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              backDepth_.get());
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        backFramebuffer_.reset();
+        backDepth_.reset();
+        backColour_.reset();
+        return D3DERR_OUTOFVIDEOMEMORY;
+    }
+    backBuffer_.SetDeviceFramebuffer(backFramebuffer_.get());
     return S_OK;
 }
 
@@ -176,11 +213,19 @@ void Device::OnLostDevice() {
         sampler.reset();
     }
     vertexArray_.reset();
+    backBuffer_.SetDeviceFramebuffer(0);
+    backFramebuffer_.reset();
+    backDepth_.reset();
+    backColour_.reset();
 }
 
 HRESULT Device::OnResetDevice(int backBufferWidth, int backBufferHeight) {
     if (backBufferWidth <= 0 || backBufferHeight <= 0) {
         return D3DERR_INVALIDCALL;
+    }
+    if (backBufferWidth != backBuffer_.Width() || backBufferHeight != backBuffer_.Height()) {
+        backBuffer_.SetDeviceFramebuffer(0);
+        backFramebuffer_.reset();
     }
     backBuffer_.Resize(backBufferWidth, backBufferHeight);
     depthStencil_.Resize(backBufferWidth, backBufferHeight);
@@ -201,6 +246,18 @@ HRESULT Device::BindTarget() {
     glViewport(0, 0, renderTarget_->Width(), renderTarget_->Height());
     glDisable(GL_SCISSOR_TEST);
     return S_OK;
+}
+
+HRESULT Device::BindRenderTarget(int* width, int* height) {
+    if (lost_) {
+        return D3DERR_DEVICELOST;
+    }
+    const HRESULT hr = BindTarget();
+    if (SUCCEEDED(hr)) {
+        *width = renderTarget_->Width();
+        *height = renderTarget_->Height();
+    }
+    return hr;
 }
 
 HRESULT Device::Clear(unsigned flags, Color color, float z, unsigned stencil) {
@@ -253,7 +310,7 @@ HRESULT Device::EndScene() {
         return D3DERR_INVALIDCALL;
     }
     inScene_ = false;
-    glFlush();
+    conventions::CopyToWindow(backFramebuffer_.get(), backBuffer_.Width(), backBuffer_.Height());
     return S_OK;
 }
 
@@ -490,8 +547,8 @@ void Device::ApplyTextures() {
 }
 
 void Device::ApplyRenderStates() {
-    const bool textureTarget = renderTarget_ != &backBuffer_;
-    const bool depth = states_.zEnable != 0 && depthSurface_ != nullptr && !textureTarget;
+    const bool depth =
+        states_.zEnable != 0 && depthSurface_ != nullptr && renderTarget_ == &backBuffer_;
     if (depth) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GlCompare(states_.zFunc));
@@ -510,7 +567,7 @@ void Device::ApplyRenderStates() {
     } else {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        glFrontFace(conventions::FrontFace(states_.cullMode, textureTarget));
+        glFrontFace(conventions::FrontFace(states_.cullMode));
     }
     const GLenum fill = states_.fillMode == FILL_POINT       ? GL_POINT
                         : states_.fillMode == FILL_WIREFRAME ? GL_LINE
@@ -536,8 +593,7 @@ HRESULT Device::DrawPrimitive(PrimitiveType type, unsigned startVertex, unsigned
         return hr;
     }
     glUseProgram(program_);
-    conventions::Apply(conventionsLocation_, renderTarget_->Width(), renderTarget_->Height(),
-                       renderTarget_ != &backBuffer_);
+    conventions::Apply(conventionsLocation_, renderTarget_->Width(), renderTarget_->Height());
     ApplyRenderStates();
     ApplyTextures();
     glDrawArrays(mode, static_cast<GLint>(startVertex), count);
@@ -560,13 +616,6 @@ HRESULT Device::ReadSurface(Surface* surface, void* bgra, int pitch) {
     glPixelStorei(GL_PACK_ROW_LENGTH, pitch / 4);
     glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    if (conventions::ReadsBottomUp(surface->GetKind() != Surface::Kind::BackBuffer)) {
-        auto* rows = static_cast<std::uint8_t*>(bgra);
-        for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
-            std::swap_ranges(rows + top * pitch, rows + top * pitch + width * 4,
-                             rows + bottom * pitch);
-        }
-    }
     return S_OK;
 }
 

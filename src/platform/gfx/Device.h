@@ -40,6 +40,7 @@ public:
 
     HRESULT Clear(unsigned flags, Color color, float z, unsigned stencil);
     HRESULT BeginScene();
+    // Also copies the back buffer into the window's framebuffer, ready for the swap.
     HRESULT EndScene();
 
     // Surfaces returned are owned by the device or their texture (no reference counting).
@@ -61,17 +62,21 @@ public:
     unsigned GetFVF() const { return fvf_; }
     HRESULT DrawPrimitive(PrimitiveType type, unsigned startVertex, unsigned primitiveCount);
 
+    // For code that draws with GL directly (TextSprite): binds render target 0 and its viewport.
+    HRESULT BindRenderTarget(int* width, int* height);
+
     // The GL program the next draws use (Effect sets it); 0 for none.
     void SetProgram(GLuint program, GLint conventionsLocation);
     GLuint GetProgram() const { return program_; }
 
     // Reads a surface (render-target texture level or back buffer) as B, G, R, A bytes, top row
-    // first, pitch bytes apart.
+    // first, pitch bytes apart (a multiple of 4).
     HRESULT ReadSurface(Surface* surface, void* bgra, int pitch);
 
 private:
     explicit Device(const Caps& caps, int width, int height);
     HRESULT CreateGlObjects();
+    HRESULT CreateBackBuffer();
     void SetDefaultStates();
     HRESULT BindTarget();
     HRESULT ApplyVertexLayout();
@@ -114,6 +119,9 @@ private:
     unsigned streamStride_ = 0;
     unsigned fvf_ = 0;
     GlVertexArray vertexArray_;
+    GlTexture backColour_;
+    GlRenderbuffer backDepth_;
+    GlFramebuffer backFramebuffer_;
     GLuint program_ = 0;
     GLint conventionsLocation_ = -1;
 };

@@ -162,6 +162,8 @@ HRESULT Effect::Begin(unsigned* passes, unsigned) {
         return hr;
     }
     *passes = static_cast<unsigned>(current_->passes.size());
+    savedCullMode_ = device_.GetRenderState(RenderState::CullMode);
+    device_.SetRenderState(RenderState::CullMode, CULL_NONE);
     begun_ = true;
     return S_OK;
 }
@@ -201,6 +203,7 @@ HRESULT Effect::End() {
     begun_ = false;
     activePass_ = -1;
     device_.SetProgram(0, -1);
+    device_.SetRenderState(RenderState::CullMode, savedCullMode_);
     return S_OK;
 }
 

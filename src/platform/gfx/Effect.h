@@ -8,7 +8,9 @@
 //
 // Vertex attributes: inPosition (location 0), inDiffuse (1), inTexCoord (2). The vertex stage
 // computes gl_Position in Direct3D's clip space; the device moves it into GL's (D3dConventions.h).
-// Samplers take texture units in the order they are declared. Window thread only.
+// Samplers take texture units in the order they are declared. Between Begin and End the device
+// draws both faces (the mixer's quad winds counter-clockwise on screen, which Direct3D's default
+// culling would drop); End restores the cull mode. Window thread only.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -109,6 +111,7 @@ private:
     std::string lastErrors_;
     bool begun_ = false;
     int activePass_ = -1;
+    unsigned savedCullMode_ = 0;
 };
 
 } // namespace gfx

@@ -230,7 +230,8 @@ HRESULT ParseEffect(std::string_view text, const std::string& sourceName, Effect
         }
     }
     if (!havePrelude || vertexBody.empty()) {
-        return reader.Fail("the effect needs a prelude and a vertex block", errors);
+        *errors = sourceName + ": the effect needs a prelude and a vertex block";
+        return D3DXERR_INVALIDDATA;
     }
     std::string reason;
     if (FAILED(ParseParameters(prelude, &source.parameters, &reason))) {

@@ -46,6 +46,9 @@ inline void Buffer(GLuint n) {
 inline void Framebuffer(GLuint n) {
     glDeleteFramebuffers(1, &n);
 }
+inline void Renderbuffer(GLuint n) {
+    glDeleteRenderbuffers(1, &n);
+}
 inline void VertexArray(GLuint n) {
     glDeleteVertexArrays(1, &n);
 }
@@ -63,6 +66,7 @@ inline void Shader(GLuint n) {
 using GlTexture = GlObject<gldelete::Texture>;
 using GlBuffer = GlObject<gldelete::Buffer>;
 using GlFramebuffer = GlObject<gldelete::Framebuffer>;
+using GlRenderbuffer = GlObject<gldelete::Renderbuffer>;
 using GlVertexArray = GlObject<gldelete::VertexArray>;
 using GlSampler = GlObject<gldelete::Sampler>;
 using GlProgram = GlObject<gldelete::Program>;

@@ -21,7 +21,10 @@ HRESULT Surface::GetDesc(SurfaceDesc* out) const {
 
 HRESULT Surface::BindFramebuffer() {
     if (kind_ == Kind::BackBuffer) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (deviceFramebuffer_ == 0) {
+            return D3DERR_INVALIDCALL;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, deviceFramebuffer_);
         return S_OK;
     }
     if (kind_ != Kind::TextureLevel || texture_->GlName() == 0) {

@@ -25,9 +25,11 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
 
-    // Window thread: the framebuffer that draws into this surface (0 for the back buffer); made
-    // on first use. Null when a texture level cannot be attached.
+    // Window thread: binds the framebuffer that draws into this surface, made on first use for a
+    // texture level. D3DERR_INVALIDCALL when there is none.
     HRESULT BindFramebuffer();
+    // The back buffer's framebuffer, owned by the device; 0 while the device is lost.
+    void SetDeviceFramebuffer(GLuint framebuffer) { deviceFramebuffer_ = framebuffer; }
     // Window thread: gives back the framebuffer; harmless when repeated.
     void ReleaseFramebuffer();
     // The back buffer's size follows the window.
@@ -39,6 +41,7 @@ private:
     int width_;
     int height_;
     GlFramebuffer framebuffer_;
+    GLuint deviceFramebuffer_ = 0;
 };
 
 } // namespace gfx
