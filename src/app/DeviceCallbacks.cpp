@@ -2,11 +2,15 @@
 // loss and reset; the text sprite is made at every reset and given back at every loss.
 #include "app/DeviceCallbacks.h"
 
+#include "platform/StringFormat.h"
 #include "platform/framework/Framework.h"
 #include "platform/gfx/Device.h"
 #include "platform/os/MessageBox.h"
 
 int g_nTickerFontHeight = 32;
+std::unique_ptr<gfx::Font> g_pFont;
+std::unique_ptr<gfx::Font> g_pFont2;
+std::unique_ptr<gfx::TextSprite> g_pTextSprite;
 
 namespace {
 
@@ -44,11 +48,35 @@ bool ModifyDeviceSettings(framework::DeviceSettings& settings, const framework::
     return true;
 }
 
-HRESULT OnCreateDevice(gfx::Device& /*device*/, const framework::BackBufferDesc& /*backBuffer*/) {
-    return S_OK;
+namespace {
+
+HRESULT CreateFont(gfx::Device& device, const char* face, int height,
+                   std::unique_ptr<gfx::Font>& font) {
+    std::string error;
+    HRESULT hr = gfx::Font::Create(device, face, height, gfx::FW_BOLD, false, &font, &error);
+    if (FAILED(hr))
+        os::ErrorBox(FormatString("Cannot create the font \"%s\": %s", face, error.c_str()));
+    return hr;
+}
+
+} // namespace
+
+HRESULT OnCreateDevice(gfx::Device& device, const framework::BackBufferDesc& /*backBuffer*/) {
+    HRESULT hr = CreateFont(device, "Arial", 15, g_pFont);
+    if (FAILED(hr))
+        return hr;
+    return CreateFont(device, "Vertana", g_nTickerFontHeight, g_pFont2);
 }
 
 HRESULT OnResetDevice(gfx::Device& device, const framework::BackBufferDesc& /*backBuffer*/) {
+    for (auto* font : {g_pFont.get(), g_pFont2.get()}) {
+        HRESULT hr = font != nullptr ? font->OnResetDevice() : S_OK;
+        if (FAILED(hr))
+            return hr;
+    }
+    HRESULT hr = gfx::TextSprite::Create(device, &g_pTextSprite);
+    if (FAILED(hr))
+        return hr;
     device.SetRenderState(gfx::RenderState::ZEnable, 1);
     return S_OK;
 }
@@ -57,7 +85,13 @@ void OnFrameMove(gfx::Device& /*device*/, double /*time*/, float /*elapsedTime*/
 
 void KeyboardProc(std::uint32_t /*key*/, bool /*keyDown*/, bool /*altDown*/) {}
 
-void OnLostDevice() {}
+void OnLostDevice() {
+    if (g_pFont)
+        g_pFont->OnLostDevice();
+    if (g_pFont2)
+        g_pFont2->OnLostDevice();
+    g_pTextSprite.reset();
+}
 
 void OnFrameRender(gfx::Device& device, double /*time*/, float /*elapsedTime*/) {
     device.Clear(gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER, 0, 1.0f, 0);
@@ -66,4 +100,7 @@ void OnFrameRender(gfx::Device& device, double /*time*/, float /*elapsedTime*/) 
     device.EndScene();
 }
 
-void OnDestroyDevice() {}
+void OnDestroyDevice() {
+    g_pFont.reset();
+    g_pFont2.reset();
+}

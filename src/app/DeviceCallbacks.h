@@ -4,11 +4,20 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/framework/Callbacks.h"
+#include "platform/gfx/Font.h"
+#include "platform/gfx/TextSprite.h"
 
 // Height of the ticker font (the panel sets it before the device exists).
 extern int g_nTickerFontHeight;
+
+// Null while no device exists. The fonts live from creation to destruction; the sprite from each
+// reset to the next loss.
+extern std::unique_ptr<gfx::Font> g_pFont;  // "Arial", 15, bold: status and panel texts
+extern std::unique_ptr<gfx::Font> g_pFont2; // "Vertana", g_nTickerFontHeight: ticker, date line
+extern std::unique_ptr<gfx::TextSprite> g_pTextSprite;
 
 bool IsDeviceAcceptable(const framework::DeviceCaps& caps, bool windowed);
 bool ModifyDeviceSettings(framework::DeviceSettings& settings, const framework::DeviceCaps& caps);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
 #include "platform/framework/Framework.h"
 #include "platform/gfx/Device.h"
 #include "platform/os/MessageBox.h"
@@ -140,4 +142,71 @@ TEST(DeviceCallbacks, AFrameClearsTheBackBufferAndLeavesTheDepthTestOn) {
     for (int y : {0, 119})
         for (int x : {0, 159})
             EXPECT_EQ(image.At(x, y)[0] + image.At(x, y)[1] + image.At(x, y)[2], 0);
+}
+
+TEST(DeviceCallbacks, FontsLiveAcrossAResetAndTheSpriteIsMadeAgain) {
+    RegisterDeviceCallbacks();
+    TempDir dir;
+    auto options = Headless(30);
+    options.screenshot = dir / "text.png";
+    double now = 0;
+    fw::SetClock([&] { return now; });
+    const gfx::Font* fontAtStart = nullptr;
+    int resets = 0, lostChecks = 0;
+    fw::SetCallbackDeviceReset([&](gfx::Device& device, const fw::BackBufferDesc& bb) {
+        const HRESULT hr = OnResetDevice(device, bb);
+        ++resets;
+        EXPECT_NE(g_pTextSprite, nullptr);
+        if (resets == 1)
+            fontAtStart = g_pFont.get();
+        EXPECT_EQ(g_pFont.get(), fontAtStart) << "the fonts are not made again";
+        return hr;
+    });
+    fw::SetCallbackDeviceLost([&] {
+        OnLostDevice();
+        ++lostChecks;
+        EXPECT_EQ(g_pTextSprite, nullptr);
+        EXPECT_NE(g_pFont, nullptr);
+        EXPECT_NE(g_pFont2, nullptr);
+    });
+    fw::SetCallbackDeviceDestroyed([] {
+        OnDestroyDevice();
+        EXPECT_EQ(g_pFont, nullptr);
+        EXPECT_EQ(g_pFont2, nullptr);
+    });
+    fw::SetCallbackFrameMove([&](gfx::Device&, double, float) {
+        now += 0.1;
+        if (fw::GetFrameCount() == 1)
+            SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 200, 150);
+    });
+    fw::SetCallbackFrameRender([](gfx::Device& device, double time, float elapsed) {
+        OnFrameRender(device, time, elapsed);
+        // The sprite made by the last reset draws.
+        ASSERT_EQ(device.BeginScene(), S_OK);
+        g_pTextSprite->Begin(gfx::SPRITE_ALPHABLEND);
+        g_pFont->DrawText(g_pTextSprite.get(), "Lumivex", 4, 4, 0xFFFFFFFFu);
+        g_pTextSprite->End();
+        device.EndScene();
+    });
+    ASSERT_EQ(fw::Init(options), S_OK);
+    ASSERT_EQ(fw::CreateWindow("fonts", 0, 0), S_OK);
+    ASSERT_EQ(fw::CreateDevice(0, true, 160, 120, IsDeviceAcceptable, ModifyDeviceSettings), S_OK);
+    EXPECT_EQ(g_pFont->GetHeight(), 15);
+    EXPECT_EQ(g_pFont2->GetHeight(), g_nTickerFontHeight);
+    EXPECT_EQ(fw::MainLoop(), 0);
+    fw::SetClock(nullptr);
+    EXPECT_EQ(resets, 2);
+    EXPECT_EQ(lostChecks, 2);
+    RgbImage image;
+    ASSERT_TRUE(ReadPng(dir / "text.png", image));
+    ASSERT_EQ(image.width, 200);
+    int lit = 0, litOutside = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const bool on = image.At(x, y)[0] > 128;
+            const bool inside = x >= 4 && x < 100 && y >= 4 && y < 4 + 15;
+            (inside ? lit : litOutside) += on;
+        }
+    EXPECT_GT(lit, 20);
+    EXPECT_EQ(litOutside, 0);
 }
