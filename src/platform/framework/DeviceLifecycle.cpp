@@ -91,6 +91,7 @@ void DestroyDeviceObjects() {
 void ApplyWindowChange() {
     auto& s = GetState();
     s.resetPending = false;
+    s.resetNow = false;
     if (!s.device)
         return;
     int width = 0, height = 0;

@@ -54,6 +54,7 @@ struct State {
 
     // A size or full-screen change waits until no further change came for a moment.
     bool resetPending = false;
+    bool resetNow = false; // a full-screen switch: no settling
     double lastChangeTime = 0;
 
     double startTime = 0;

@@ -16,10 +16,18 @@ namespace {
 // A drag-resize sends many sizes; the device is reset once none came for this long.
 constexpr double kResizeSettleSeconds = 0.25;
 
+// A full-screen switch resets at the next frame; sizes wait until the drag has settled (the
+// sizes a switch itself causes do not delay it).
 void MarkWindowChanged(bool immediately) {
     auto& s = GetState();
     s.resetPending = true;
-    s.lastChangeTime = immediately ? ClockNow() - kResizeSettleSeconds : ClockNow();
+    s.resetNow = s.resetNow || immediately;
+    s.lastChangeTime = ClockNow();
+}
+
+bool WindowChangeDue() {
+    const auto& s = GetState();
+    return s.resetPending && (s.resetNow || ClockNow() - s.lastChangeTime >= kResizeSettleSeconds);
 }
 
 void Dispatch(const Message& m);
@@ -182,7 +190,7 @@ int MainLoop() {
     while (s.device && !s.quit) {
         PumpEvents();
         Tasks().RunPending();
-        if (s.resetPending && ClockNow() - s.lastChangeTime >= kResizeSettleSeconds)
+        if (WindowChangeDue())
             ApplyWindowChange();
         if (s.quit || !s.device)
             break;
