@@ -140,6 +140,11 @@ TEST_F(FrameworkRun, StartAndEndRunTheCallbacksInOrder) {
 
 TEST_F(FrameworkRun, ADragResizeIsOneLostAndResetOnceItSettled) {
     options.frames = 40;
+    std::vector<std::string> sizes;
+    onMessage = [&](const fw::Message& m, bool&) {
+        if (m.type == fw::MessageType::Size)
+            sizes.push_back(std::to_string(m.x) + "x" + std::to_string(m.y));
+    };
     onFrame = [](int frame) {
         // Three sizes on consecutive frames, as a drag sends them.
         if (frame >= 1 && frame <= 3)
@@ -155,6 +160,7 @@ TEST_F(FrameworkRun, ADragResizeIsOneLostAndResetOnceItSettled) {
                                "lost", "reset 900x700", "frames", "lost", "destroyed"}));
     EXPECT_EQ(renderedWidth, 900);
     EXPECT_EQ(renderedHeight, 700);
+    EXPECT_EQ(sizes, (Lines{"700x500", "800x600", "900x700"}));
 }
 
 TEST_F(FrameworkRun, AltEnterTogglesFullScreenThroughLostAndReset) {
@@ -265,6 +271,43 @@ TEST_F(FrameworkRun, ATaskPostedFromAnotherThreadRunsOnTheWindowThreadBeforeTheN
     EXPECT_FALSE(fw::PostTask([] {})) << "no loop will run it any more";
 }
 
+TEST_F(FrameworkRun, ATitleCommandReachesTheMessageCallback) {
+    std::vector<std::string> titles;
+    onMessage = [&](const fw::Message& m, bool&) {
+        if (m.type == fw::MessageType::Command && m.key == 0) {
+            titles.emplace_back(m.text);
+            fw::SetWindowTitle(std::string(m.text));
+        }
+    };
+    std::string shown;
+    onFrame = [&](int n) {
+        if (n == 1)
+            std::thread([] { fw::PostSetTitle("Lobby \xe5\xa4\xa7\xe5\xa0\x82"); }).join();
+        if (n == 3)
+            shown = SDL_GetWindowTitle(SDL_GL_GetCurrentWindow());
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(titles, (Lines{"Lobby \xe5\xa4\xa7\xe5\xa0\x82"}));
+    EXPECT_EQ(shown, "Lobby \xe5\xa4\xa7\xe5\xa0\x82");
+}
+
+TEST_F(FrameworkRun, TheCursorHidesInFullScreenOnlyWhenAskedTo) {
+    struct Case {
+        bool fullscreen, showWhenFullScreen;
+        int shown;
+    };
+    for (const Case c : {Case{true, false, SDL_DISABLE}, Case{true, true, SDL_ENABLE},
+                         Case{false, false, SDL_ENABLE}}) {
+        options.fullscreen = c.fullscreen;
+        fw::SetCursorSettings(c.showWhenFullScreen, false);
+        int shown = -1;
+        onFrame = [&](int) { shown = SDL_ShowCursor(SDL_QUERY); };
+        EXPECT_EQ(Run(), 0);
+        EXPECT_EQ(shown, c.shown) << c.fullscreen << c.showWhenFullScreen;
+    }
+    fw::SetCursorSettings(true, true);
+}
+
 TEST_F(FrameworkRun, FramesEndWithOneSummaryLineAndAnUprightScreenshot) {
     TempDir dir;
     options.frames = 5;
@@ -324,11 +367,38 @@ TEST_F(FrameworkRun, AFailedResetGivesBackWhatWasMadeAndEnds) {
                           "destroyed"}));
 }
 
+TEST_F(FrameworkRun, ABoxWithoutADisplayFallsBackToTheLine) {
+    options.headless = false; // the offscreen driver still comes from the environment
+    ASSERT_STREQ(SDL_getenv("SDL_VIDEODRIVER"), "offscreen");
+    onFrame = [](int n) {
+        if (n == 1)
+            os::AlertBox("Graphics card does not support 4 simultaneous textures!");
+    };
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run(), 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  "ERROR: Graphics card does not support 4 simultaneous textures!\n"),
+              std::string::npos);
+}
+
 TEST_F(FrameworkRun, SwitchesWinOverTheProgramsChoice) {
     options.width = 320;
     options.height = 200;
     options.vsync = false;
+    options.startX = 30;
+    options.startY = 40;
+    int left = -1, top = -1, width = 0, height = 0;
+    std::string title;
+    onFrame = [&](int) {
+        fw::GetWindowRect(left, top, width, height);
+        title = SDL_GetWindowTitle(SDL_GL_GetCurrentWindow());
+    };
     EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(title, "test");
+    EXPECT_EQ(left, 30);
+    EXPECT_EQ(top, 40);
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 200);
     EXPECT_EQ(log[2], "created 320x200");
     EXPECT_FALSE(fw::GetDeviceSettings().vsync);
     EXPECT_NE(std::string(fw::GetFrameStats()).find("(320x200), vsync off"), std::string::npos)
