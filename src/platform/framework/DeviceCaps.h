@@ -2,13 +2,11 @@
 #pragma once
 
 #include "platform/framework/Device.h"
+#include "platform/result.h"
 
 namespace framework {
 
-// Needs a current GL 3.3 core context (window thread).
-DeviceCaps QueryDeviceCaps(int adapterOrdinal);
-
-// Whether the renderer string names one of Mesa's software rasterizers.
-bool IsSoftwareRenderer(const std::string& renderer);
+// Needs a current GL context (window thread).
+HRESULT QueryDeviceCaps(int adapterOrdinal, DeviceCaps* out);
 
 } // namespace framework

@@ -7,13 +7,8 @@
 
 #include "platform/StringFormat.h"
 #include "platform/framework/FrameworkState.h"
-#include "platform/gfx/Device.h"
 
 namespace framework::detail {
-
-void DeviceDeleter::operator()(gfx::Device* device) const {
-    delete device;
-}
 
 namespace {
 
@@ -31,15 +26,13 @@ void UpdateBackBuffer() {
 HRESULT CreateDeviceObjects() {
     auto& s = GetState();
     UpdateBackBuffer();
-    std::unique_ptr<gfx::Device> device;
-    HRESULT hr = gfx::Device::Create(s.backBuffer.width, s.backBuffer.height, &device);
+    HRESULT hr = gfx::Device::Create(s.backBuffer.width, s.backBuffer.height, &s.device);
     if (FAILED(hr)) {
         Fail(kExitCreatingDevice,
              FormatString("The graphics device could not be created (hr=0x%x).",
                           static_cast<unsigned>(hr)));
         return hr;
     }
-    s.device.reset(device.release());
     hr = Callbacks().deviceCreated ? Callbacks().deviceCreated(*s.device, s.backBuffer) : S_OK;
     s.objectsCreated = true;
     if (FAILED(hr)) {

@@ -187,7 +187,11 @@ bool ChooseDevice(const IsDeviceAcceptableCallback& isDeviceAcceptable,
         Fail(kExitCreatingDevice, "No OpenGL 3.3 core context could be created: " + error);
         return false;
     }
-    s.caps = QueryDeviceCaps(s.settings.adapter);
+    if (FAILED(QueryDeviceCaps(s.settings.adapter, &s.caps))) {
+        s.window.DestroyContext();
+        Fail(kExitCreatingDevice, "The OpenGL context tells nothing about itself.");
+        return false;
+    }
     s.settings.deviceType = s.caps.deviceType;
     s.settings.behaviorFlags = s.caps.hardwareTransformAndLight ? kCreateHardwareVertexProcessing
                                                                 : kCreateSoftwareVertexProcessing;

@@ -10,10 +10,7 @@
 #include "platform/framework/Screenshot.h"
 #include "platform/framework/TaskQueue.h"
 #include "platform/framework/Window.h"
-
-namespace gfx {
-class Device;
-}
+#include "platform/gfx/Device.h"
 
 namespace framework::detail {
 
@@ -28,10 +25,6 @@ struct CallbackSet {
     FrameCallback frameMove;
 };
 
-struct DeviceDeleter {
-    void operator()(gfx::Device* device) const;
-};
-
 struct State {
     Options options;
     bool handleDefaultHotkeys = true;
@@ -40,7 +33,7 @@ struct State {
     bool videoStarted = false;
 
     Window window;
-    std::unique_ptr<gfx::Device, DeviceDeleter> device;
+    std::unique_ptr<gfx::Device> device;
     DeviceCaps caps;
     DeviceSettings settings;
     BackBufferDesc backBuffer;
