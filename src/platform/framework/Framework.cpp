@@ -78,10 +78,6 @@ void Fail(int exitCode, const std::string& text) {
         os::ErrorBox(text);
 }
 
-void SetClockInternal(Clock clock) {
-    g_clock = std::move(clock);
-}
-
 } // namespace detail
 
 using namespace detail;
@@ -112,7 +108,7 @@ void SetCallbackFrameMove(FrameCallback c) {
 }
 
 void SetClock(Clock clock) {
-    SetClockInternal(std::move(clock));
+    g_clock = std::move(clock);
 }
 
 HRESULT Init(const Options& options, bool handleDefaultHotkeys, bool showMsgBoxOnError,
@@ -189,7 +185,7 @@ bool ChooseDevice(const IsDeviceAcceptableCallback& isDeviceAcceptable,
     }
     if (FAILED(QueryDeviceCaps(s.settings.adapter, &s.caps))) {
         s.window.DestroyContext();
-        Fail(kExitCreatingDevice, "The OpenGL context tells nothing about itself.");
+        Fail(kExitCreatingDevice, "The OpenGL context reports no version.");
         return false;
     }
     s.settings.deviceType = s.caps.deviceType;
