@@ -74,15 +74,32 @@ void Dispatch(const Message& m) {
 }
 
 bool IsForOtherWindow(const SDL_Event& e, Uint32 id) {
+    Uint32 windowId = 0;
     switch (e.type) {
     case SDL_WINDOWEVENT:
         return e.window.windowID != id;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        return e.key.windowID != 0 && e.key.windowID != id;
+        windowId = e.key.windowID;
+        break;
+    case SDL_TEXTINPUT:
+        windowId = e.text.windowID;
+        break;
+    case SDL_MOUSEMOTION:
+        windowId = e.motion.windowID;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        windowId = e.button.windowID;
+        break;
+    case SDL_MOUSEWHEEL:
+        windowId = e.wheel.windowID;
+        break;
     default:
-        return false;
+        break;
     }
+    // 0: not tied to a window (pushed events among them).
+    return windowId != 0 && windowId != id;
 }
 
 void PumpEvents() {
