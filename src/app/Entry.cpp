@@ -63,10 +63,11 @@ int LumivexMain(void* hInstance, const char* /*lpCmdLine*/) {
     framework::SetCursorSettings(true, true);
     if (!LoadConfiguration())
         return kExitConfiguration;
-    if (FAILED(framework::Init(parsed.options)) ||
-        FAILED(framework::CreateWindow(kDefaultTitle, kDefaultX, kDefaultY)))
+    if (FAILED(framework::Init(parsed.options)))
         return framework::GetExitCode();
-    framework::CreateDevice(0, true, kDefaultWidth, kDefaultHeight, IsDeviceAcceptable,
-                            ModifyDeviceSettings);
+    // Each failure is reported where it happens; the main loop then only ends the framework.
+    if (SUCCEEDED(framework::CreateWindow(kDefaultTitle, kDefaultX, kDefaultY)))
+        framework::CreateDevice(0, true, kDefaultWidth, kDefaultHeight, IsDeviceAcceptable,
+                                ModifyDeviceSettings);
     return framework::MainLoop();
 }

@@ -76,7 +76,7 @@ protected:
         if (FAILED(fw::Init(options)))
             return fw::GetExitCode();
         if (FAILED(fw::CreateWindow("test", 0, 0)))
-            return fw::GetExitCode();
+            return fw::MainLoop();
         if (!acceptable)
             acceptable = [this](const fw::DeviceCaps&, bool) {
                 Log("acceptable");
@@ -358,6 +358,14 @@ TEST_F(FrameworkRun, ARefusedDeviceIsReportedAndNothingIsCreated) {
     EXPECT_TRUE(log.empty()) << testing::PrintToString(log);
     ASSERT_EQ(os::RecordedBoxes().size(), 1u);
     EXPECT_EQ(os::RecordedBoxes()[0].kind, os::BoxKind::Error);
+}
+
+TEST_F(FrameworkRun, AMissingDisplayIsReported) {
+    options.adapter = 7;
+    EXPECT_EQ(Run(), fw::kExitNoWindow);
+    EXPECT_TRUE(log.empty());
+    ASSERT_EQ(os::RecordedBoxes().size(), 1u);
+    EXPECT_EQ(os::RecordedBoxes()[0].text, "There is no display 7.");
 }
 
 TEST_F(FrameworkRun, AFailedResetGivesBackWhatWasMadeAndEnds) {
