@@ -59,6 +59,7 @@ int LumivexMain(void* hInstance, const char* /*lpCmdLine*/) {
         return 0;
     }
 
+    framework::SetupMessageBoxes(parsed.options);
     RegisterCallbacks();
     framework::SetCursorSettings(true, true);
     if (!LoadConfiguration())

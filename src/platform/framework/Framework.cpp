@@ -111,6 +111,17 @@ void SetClock(Clock clock) {
     g_clock = std::move(clock);
 }
 
+void SetupMessageBoxes(const Options& options) {
+    if (options.headless) {
+        os::SetUnattendedBoxes(true);
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    }
+    os::SetInteractiveBoxHandler(
+        [](os::BoxKind kind, const std::string& caption, const std::string& text) {
+            return os::ShowSdlMessageBox(kind, caption, text, GetState().window.Get());
+        });
+}
+
 HRESULT Init(const Options& options, bool handleDefaultHotkeys, bool showMsgBoxOnError,
              bool handleAltEnter) {
     auto& s = GetState();
@@ -126,17 +137,12 @@ HRESULT Init(const Options& options, bool handleDefaultHotkeys, bool showMsgBoxO
     s.showMsgBoxOnError = showMsgBoxOnError;
     s.handleAltEnter = handleAltEnter;
     s.startTime = ClockNow();
-    if (options.headless)
-        os::SetUnattendedBoxes(true);
+    SetupMessageBoxes(options);
     if (!StartVideo(options.headless)) {
         Fail(kExitNoVideo, FormatString("The video system could not start: %s", SDL_GetError()));
         return E_FAIL;
     }
     s.videoStarted = true;
-    os::SetInteractiveBoxHandler(
-        [](os::BoxKind kind, const std::string& caption, const std::string& text) {
-            return os::ShowSdlMessageBox(kind, caption, text, GetState().window.Get());
-        });
     Tasks().Open();
     return S_OK;
 }

@@ -20,6 +20,10 @@ constexpr int kExitCreatingDevice = 13;  // the context failed or a create callb
 constexpr int kExitResettingDevice = 14; // a reset callback failed
 constexpr int kExitScreenshot = 15;      // --screenshot could not be written
 
+// Message boxes for the whole run: interactive through SDL, or lines on standard error with
+// --headless. Init does this too; call it earlier for boxes shown before Init.
+void SetupMessageBoxes(const Options& options);
+
 // Starts the framework with the parsed switches. handleDefaultHotkeys: Esc closes the window;
 // showMsgBoxOnError: failures of the framework are reported through the error box; handleAltEnter:
 // Alt+Enter toggles full screen. Also installs the interactive message boxes.

@@ -7,7 +7,6 @@
 
 #include "platform/framework/EventTranslation.h"
 #include "platform/framework/FrameworkState.h"
-#include "platform/os/MessageBox.h"
 
 namespace framework {
 namespace detail {
@@ -174,7 +173,6 @@ void Shutdown() {
     LoseDeviceObjects();
     DestroyDeviceObjects();
     Tasks().Close();
-    os::SetInteractiveBoxHandler(nullptr);
     s.window.Destroy();
     s.videoStarted = false;
 }
