@@ -121,11 +121,6 @@ void PumpEvents() {
     }
 }
 
-bool IsLastFrame() {
-    const auto& s = GetState();
-    return s.quit || (s.options.frames && s.stats.Frames() + 1 >= *s.options.frames);
-}
-
 void RunFrame() {
     auto& s = GetState();
     const double now = ClockNow() - s.startTime;
@@ -135,8 +130,8 @@ void RunFrame() {
         Callbacks().frameMove(*s.device, s.time, s.elapsedTime);
     if (Callbacks().frameRender)
         Callbacks().frameRender(*s.device, s.time, s.elapsedTime);
-    // Without a frame count the run may end at any time, so every frame is kept.
-    if (!s.options.screenshot.empty() && (!s.options.frames || IsLastFrame()))
+    // A run may end at any frame (Esc, a signal), so each frame is kept until the next.
+    if (!s.options.screenshot.empty())
         s.screenshot.Capture(s.backBuffer.width, s.backBuffer.height);
     s.window.Swap();
     s.stats.OnFrame(ClockNow() - s.startTime, s.backBuffer.width, s.backBuffer.height,

@@ -339,6 +339,27 @@ TEST_F(FrameworkRun, FramesEndWithOneSummaryLineAndAnUprightScreenshot) {
     EXPECT_EQ(image.At(10, 470)[1], 0);
 }
 
+TEST_F(FrameworkRun, ARunEndedByEscapeKeepsItsLastFrameAsTheScreenshot) {
+    TempDir dir;
+    options.frames = 100;
+    options.screenshot = dir / "last.png";
+    onFrame = [](int n) {
+        if (n == 2)
+            PushKey(SDLK_ESCAPE, KMOD_NONE);
+    };
+    onRender = [this] {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClearColor(frame == 2 ? 0.0f : 1.0f, frame == 2 ? 1.0f : 0.0f, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(frame, 2);
+    RgbImage image;
+    ASSERT_TRUE(ReadPng(dir / "last.png", image));
+    EXPECT_EQ(image.At(320, 240)[0], 0);
+    EXPECT_EQ(image.At(320, 240)[1], 255) << "the second, last frame";
+}
+
 TEST_F(FrameworkRun, AnUnwritableScreenshotIsAFailingExitCode) {
     options.screenshot = "/no/such/folder/shot.png";
     testing::internal::CaptureStderr();
