@@ -107,9 +107,12 @@ void PumpEvents() {
     Message message;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
-            message = Message{};
-            message.type = MessageType::Close;
-            Dispatch(message);
+            // SDL also sends this after the close box of the last window: one close message.
+            if (!s.quit) {
+                message = Message{};
+                message.type = MessageType::Close;
+                Dispatch(message);
+            }
             s.quit = true; // a signal or the session ending: no callback can refuse it
             continue;
         }
