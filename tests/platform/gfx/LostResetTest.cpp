@@ -19,6 +19,10 @@ struct LostResetCase {
     Usage usage;
 };
 
+void PrintTo(const LostResetCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
 class LostResetTest : public ::testing::TestWithParam<LostResetCase> {};
 
 TEST_P(LostResetTest, ResourcesAreRecreatedAndDrawAsBefore) {

@@ -23,6 +23,10 @@ struct FilterCase {
     unsigned filter;
 };
 
+void PrintTo(const FilterCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
 class RenderTest : public ::testing::TestWithParam<FilterCase> {};
 
 TEST_P(RenderTest, PatternComesBackUprightUnshiftedExact) {
