@@ -278,6 +278,9 @@ public:
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
+        if (epoxy_gl_version() >= 45) {
+            glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE); // as GL starts; gfx/ sets it
+        }
         glBindVertexArray(vao_);
         glUseProgram(programs_[0]);
         for (int c = 0; c < 4; ++c) {
@@ -298,7 +301,7 @@ public:
         glBindTexture(GL_TEXTURE_2D, target_[4]);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
-        Pass(0, false);
+        Pass(0, false, 4);
     }
 
 private:
@@ -341,8 +344,10 @@ private:
     }
 
     void MakeQuad() {
-        // Upright on the window; the render targets are sampled as drawn.
-        const float vertices[16] = {-1, -1, 0, 0, 1, -1, 1, 0, 1, 1, 1, 1, -1, 1, 0, 1};
+        // Render targets are sampled as drawn; the second quad turns the picture upright on the
+        // window (the sources' row 0 is the top).
+        const float vertices[32] = {-1, -1, 0, 0, 1, -1, 1, 0, 1, 1, 1, 1, -1, 1, 0, 1,
+                                    -1, -1, 0, 1, 1, -1, 1, 1, 1, 1, 1, 0, -1, 1, 0, 0};
         glGenVertexArrays(1, &vao_);
         glBindVertexArray(vao_);
         glGenBuffers(1, &quad_);
@@ -369,13 +374,13 @@ private:
         }
     }
 
-    static void Pass(GLuint fbo, bool clear) {
+    static void Pass(GLuint fbo, bool clear, GLint first = 0) {
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         if (clear) {
             glClearColor(0, 0, 0, 1);
             glClear(GL_COLOR_BUFFER_BIT);
         }
-        glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+        glDrawArrays(GL_TRIANGLE_FAN, first, 4);
     }
 
     bool persistent_ = false;

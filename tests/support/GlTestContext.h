@@ -67,6 +67,23 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     void Present() { SDL_GL_SwapWindow(window_); }
+    // A window of a new size for the same context, as a resize gives before a device reset (the
+    // offscreen driver's drawable keeps the size it was made with, so a new window stands in).
+    bool Resize(int width, int height) {
+        SDL_Window* resized = SDL_CreateWindow("lumivex-test", 0, 0, width, height,
+                                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (resized == nullptr || SDL_GL_MakeCurrent(resized, context_) != 0) {
+            if (resized != nullptr) {
+                SDL_DestroyWindow(resized);
+            }
+            return false;
+        }
+        SDL_DestroyWindow(window_);
+        window_ = resized;
+        width_ = width;
+        height_ = height;
+        return true;
+    }
 
     // The surface as 0xAARRGGBB pixels, top row first.
     std::vector<std::uint32_t> Read(gfx::Surface* surface) {

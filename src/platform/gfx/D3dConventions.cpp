@@ -43,10 +43,22 @@ void Apply(GLint location, int targetWidth, int targetHeight) {
                 1.0f / static_cast<float>(targetHeight), -1.0f, 0.0f);
 }
 
+bool CanDrawIntoWindow() {
+    return epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+}
+
+void SetTargetOrientation(bool window) {
+    glClipControl(window ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+}
+
 GLenum FrontFace(unsigned cullMode) {
-    // Mirrored, GL's window y runs down like the screen's, so windings keep their sense: culling
-    // counter-clockwise faces means clockwise ones are in front.
-    return cullMode == CULL_CCW ? GL_CW : GL_CCW;
+    // The mirror turns windings over: a face clockwise on Direct3D's screen is counter-clockwise
+    // to GL, on texture targets and (the upper-left origin keeping GL's facing rule) the window.
+    return cullMode == CULL_CCW ? GL_CCW : GL_CW;
+}
+
+bool ReadsBottomUp(bool window) {
+    return window;
 }
 
 void CopyToWindow(GLuint backBufferFramebuffer, int width, int height) {

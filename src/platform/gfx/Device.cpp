@@ -108,7 +108,8 @@ constexpr unsigned kKnownFvf = FVF_XYZ | FVF_XYZRHW | FVF_DIFFUSE | FVF_TEX1;
 } // namespace
 
 Device::Device(const Caps& caps, int width, int height)
-    : caps_(caps), backBuffer_(Surface::Kind::BackBuffer, nullptr, width, height),
+    : caps_(caps), drawIntoWindow_(conventions::CanDrawIntoWindow()),
+      backBuffer_(Surface::Kind::BackBuffer, nullptr, width, height),
       depthStencil_(Surface::Kind::DepthStencil, nullptr, width, height) {}
 
 Device::~Device() {
@@ -156,6 +157,10 @@ HRESULT Device::CreateGlObjects() {
 }
 
 HRESULT Device::CreateBackBuffer() {
+    if (drawIntoWindow_) {
+        backBuffer_.SetDeviceFramebuffer(0);
+        return S_OK;
+    }
     if (backFramebuffer_) {
         return S_OK;
     }
@@ -213,7 +218,7 @@ void Device::OnLostDevice() {
         sampler.reset();
     }
     vertexArray_.reset();
-    backBuffer_.SetDeviceFramebuffer(0);
+    backBuffer_.ClearDeviceFramebuffer();
     backFramebuffer_.reset();
     backDepth_.reset();
     backColour_.reset();
@@ -224,7 +229,7 @@ HRESULT Device::OnResetDevice(int backBufferWidth, int backBufferHeight) {
         return D3DERR_INVALIDCALL;
     }
     if (backBufferWidth != backBuffer_.Width() || backBufferHeight != backBuffer_.Height()) {
-        backBuffer_.SetDeviceFramebuffer(0);
+        backBuffer_.ClearDeviceFramebuffer();
         backFramebuffer_.reset();
     }
     backBuffer_.Resize(backBufferWidth, backBufferHeight);
@@ -245,6 +250,9 @@ HRESULT Device::BindTarget() {
     }
     glViewport(0, 0, renderTarget_->Width(), renderTarget_->Height());
     glDisable(GL_SCISSOR_TEST);
+    if (drawIntoWindow_) {
+        conventions::SetTargetOrientation(renderTarget_->IsWindow());
+    }
     return S_OK;
 }
 
@@ -310,7 +318,10 @@ HRESULT Device::EndScene() {
         return D3DERR_INVALIDCALL;
     }
     inScene_ = false;
-    conventions::CopyToWindow(backFramebuffer_.get(), backBuffer_.Width(), backBuffer_.Height());
+    if (!drawIntoWindow_) {
+        conventions::CopyToWindow(backFramebuffer_.get(), backBuffer_.Width(),
+                                  backBuffer_.Height());
+    }
     return S_OK;
 }
 
@@ -618,6 +629,13 @@ HRESULT Device::ReadSurface(Surface* surface, void* bgra, int pitch) {
     glPixelStorei(GL_PACK_ROW_LENGTH, pitch / 4);
     glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    if (conventions::ReadsBottomUp(surface->IsWindow())) {
+        auto* rows = static_cast<std::uint8_t*>(bgra);
+        for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+            std::swap_ranges(rows + top * pitch, rows + top * pitch + width * 4,
+                             rows + bottom * pitch);
+        }
+    }
     return S_OK;
 }
 

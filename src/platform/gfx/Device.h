@@ -40,7 +40,7 @@ public:
 
     HRESULT Clear(unsigned flags, Color color, float z, unsigned stencil);
     HRESULT BeginScene();
-    // Also copies the back buffer into the window's framebuffer, ready for the swap.
+    // The window's framebuffer then holds the frame, ready for the swap.
     HRESULT EndScene();
 
     // Surfaces returned are owned by the device or their texture (no reference counting).
@@ -104,6 +104,7 @@ private:
     };
 
     Caps caps_;
+    const bool drawIntoWindow_; // the back buffer is the window's framebuffer (D3dConventions.h)
     bool lost_ = false;
     bool inScene_ = false;
     Surface backBuffer_;

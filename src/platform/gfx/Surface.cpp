@@ -21,7 +21,7 @@ HRESULT Surface::GetDesc(SurfaceDesc* out) const {
 
 HRESULT Surface::BindFramebuffer() {
     if (kind_ == Kind::BackBuffer) {
-        if (deviceFramebuffer_ == 0) {
+        if (!hasDeviceFramebuffer_) {
             return D3DERR_INVALIDCALL;
         }
         glBindFramebuffer(GL_FRAMEBUFFER, deviceFramebuffer_);

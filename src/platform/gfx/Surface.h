@@ -28,8 +28,15 @@ public:
     // Window thread: binds the framebuffer that draws into this surface, made on first use for a
     // texture level. D3DERR_INVALIDCALL when there is none.
     HRESULT BindFramebuffer();
-    // The back buffer's framebuffer, owned by the device; 0 while the device is lost.
-    void SetDeviceFramebuffer(GLuint framebuffer) { deviceFramebuffer_ = framebuffer; }
+    // The back buffer's framebuffer (0: the window's own), owned by the device; none while the
+    // device is lost.
+    void SetDeviceFramebuffer(GLuint framebuffer) {
+        deviceFramebuffer_ = framebuffer;
+        hasDeviceFramebuffer_ = true;
+    }
+    void ClearDeviceFramebuffer() { hasDeviceFramebuffer_ = false; }
+    // The back buffer is the window's own framebuffer.
+    bool IsWindow() const { return kind_ == Kind::BackBuffer && deviceFramebuffer_ == 0; }
     // Window thread: gives back the framebuffer; harmless when repeated.
     void ReleaseFramebuffer();
     // The back buffer's size follows the window.
@@ -42,6 +49,7 @@ private:
     int height_;
     GlFramebuffer framebuffer_;
     GLuint deviceFramebuffer_ = 0;
+    bool hasDeviceFramebuffer_ = false;
 };
 
 } // namespace gfx

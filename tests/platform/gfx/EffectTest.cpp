@@ -189,6 +189,10 @@ struct BadEffect {
     const char* errorPart; // expected in the error text
 };
 
+void PrintTo(const BadEffect& value, std::ostream* out) {
+    *out << value.what;
+}
+
 class BadEffectTest : public ::testing::TestWithParam<BadEffect> {};
 
 constexpr const char* kPrelude = "prelude {\n#version 330 core\nuniform float A;\n}\n";

@@ -69,6 +69,9 @@ technique TwoPasses {
     pass { out vec4 colour; void main() { colour = vec4(1.0, 0.0, 0.0, 1.0); } }
     pass { out vec4 colour; void main() { colour = vec4(0.0, 0.0, 1.0, 1.0); } }
 }
+technique Solid {
+    pass { out vec4 colour; void main() { colour = Tint; } }
+}
 technique Broken {
     pass { out vec4 colour; void main() { colour = undefined_value; } }
 }

@@ -19,6 +19,10 @@ struct LostResetCase {
     Usage usage;
 };
 
+void PrintTo(const LostResetCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
 class LostResetTest : public ::testing::TestWithParam<LostResetCase> {};
 
 TEST_P(LostResetTest, ResourcesAreRecreatedAndDrawAsBefore) {
@@ -62,6 +66,7 @@ TEST_P(LostResetTest, ResourcesAreRecreatedAndDrawAsBefore) {
     EXPECT_EQ(source->LockRect(0, &rect, 0), D3DERR_DEVICELOST);
     EXPECT_EQ(device.BeginScene(), D3DERR_DEVICELOST);
 
+    ASSERT_TRUE(gl.Resize(8, 6));
     ASSERT_EQ(device.OnResetDevice(8, 6), S_OK);
     ASSERT_EQ(source->OnResetDevice(), S_OK);
     ASSERT_EQ(quad->OnResetDevice(), S_OK);

@@ -23,6 +23,10 @@ struct FilterCase {
     unsigned filter;
 };
 
+void PrintTo(const FilterCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
 class RenderTest : public ::testing::TestWithParam<FilterCase> {};
 
 TEST_P(RenderTest, PatternComesBackUprightUnshiftedExact) {
@@ -94,6 +98,64 @@ INSTANTIATE_TEST_SUITE_P(Filters, RenderTest,
                          ::testing::Values(FilterCase{"Point", TEXF_POINT},
                                            FilterCase{"Linear", TEXF_LINEAR}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DeviceTest, CullModesKeepDirect3DWindingOnEveryTarget) {
+    GlTestContext gl(8, 8);
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    Device& device = gl.device();
+    std::unique_ptr<Texture> target;
+    ASSERT_EQ(Texture::Create(device, 8, 8, 1, Usage::RenderTarget, Format::X8R8G8B8, &target),
+              S_OK);
+    Surface* targets[2] = {};
+    target->GetSurfaceLevel(0, &targets[0]);
+    device.GetBackBuffer(&targets[1]);
+    // The upper-left half of the target, clockwise on screen, and the same counter-clockwise.
+    const float clockwise[9] = {-1, -1, 0, -1, 1, 0, 1, 1, 0};
+    const float counterClockwise[9] = {-1, -1, 0, 1, 1, 0, -1, 1, 0};
+    std::unique_ptr<VertexBuffer> triangles;
+    ASSERT_EQ(VertexBuffer::Create(device, 72, Usage::Dynamic, &triangles), S_OK);
+    void* bits = nullptr;
+    ASSERT_EQ(triangles->Lock(0, 0, &bits, 0), S_OK);
+    std::memcpy(bits, clockwise, sizeof clockwise);
+    std::memcpy(static_cast<char*>(bits) + 36, counterClockwise, sizeof counterClockwise);
+    triangles->Unlock();
+    auto effect = gfxtest::LoadTestEffect(device);
+    ASSERT_EQ(effect->SetTechnique("Solid"), S_OK);
+    effect->SetMatrix("WorldViewProj", glm::mat4(1.0f));
+    effect->SetVector("Tint", {1.0f, 1.0f, 1.0f, 1.0f});
+    const struct {
+        bool clockwise;
+        unsigned cull;
+        bool drawn;
+    } cases[] = {{true, CULL_CCW, true}, {true, CULL_CW, false},  {false, CULL_CCW, false},
+                 {false, CULL_CW, true}, {true, CULL_NONE, true}, {false, CULL_NONE, true}};
+    for (Surface* surface : targets) {
+        for (const auto& c : cases) {
+            ASSERT_EQ(device.BeginScene(), S_OK);
+            device.SetRenderTarget(0, surface);
+            device.SetDepthStencilSurface(nullptr);
+            device.Clear(CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+            device.SetStreamSource(0, triangles.get(), 0, 12);
+            device.SetFVF(FVF_XYZ);
+            unsigned passes = 0;
+            ASSERT_EQ(effect->Begin(&passes, 0), S_OK);
+            effect->BeginPass(0);
+            device.SetRenderState(RenderState::CullMode, c.cull);
+            ASSERT_EQ(device.DrawPrimitive(PrimitiveType::TriangleList, c.clockwise ? 0 : 3, 1),
+                      S_OK);
+            effect->EndPass();
+            effect->End();
+            device.EndScene();
+            const auto pixels = gl.Read(surface);
+            ASSERT_EQ(pixels.size(), 64u);
+            const char* where = surface == targets[0] ? "render target" : "back buffer";
+            EXPECT_EQ(pixels[1 * 8 + 1] == 0xFFFFFFFFu, c.drawn)
+                << where << (c.clockwise ? " clockwise" : " counter-clockwise") << " cull "
+                << c.cull;
+            EXPECT_EQ(pixels[6 * 8 + 6], 0xFF000000u) << where << ": only the upper-left half";
+        }
+    }
+}
 
 TEST(DeviceTest, A8L8TexelsReadAsTwoBytes) {
     GlTestContext gl(4, 4);

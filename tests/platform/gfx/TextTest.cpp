@@ -25,6 +25,10 @@ struct LineCase {
     const char* probeFace; // part of the family that must draw it
 };
 
+void PrintTo(const LineCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
 class TextTest : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(TextTest, LineIsDrawnInsideItsBoxOnly) {
@@ -98,6 +102,10 @@ struct FaceCase {
     const char* requested;
     const char* expected; // part of the family fontconfig gives; empty: any installed face
 };
+
+void PrintTo(const FaceCase& value, std::ostream* out) {
+    *out << value.requested;
+}
 
 class FontFaceTest : public ::testing::TestWithParam<FaceCase> {};
 

@@ -21,6 +21,10 @@ struct UsageCase {
     Usage usage;
 };
 
+void PrintTo(const UsageCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
 class TextureThreadTest : public ::testing::TestWithParam<UsageCase> {
 protected:
     void SetUp() override {
