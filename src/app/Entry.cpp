@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/DeviceCallbacks.h"
 #include "app/Paths.h"
 #include "database/Profile.h"
+#include "platform/framework/Framework.h"
 #include "platform/framework/Options.h"
 #include "platform/os/MessageBox.h"
 #include "platform/os/ProcessInfo.h"
@@ -23,6 +25,20 @@ bool LoadConfiguration() {
     }
     return true;
 }
+
+void RegisterCallbacks() {
+    framework::SetCallbackDeviceCreated(OnCreateDevice);
+    framework::SetCallbackDeviceReset(OnResetDevice);
+    framework::SetCallbackDeviceLost(OnLostDevice);
+    framework::SetCallbackDeviceDestroyed(OnDestroyDevice);
+    framework::SetCallbackKeyboard(KeyboardProc);
+    framework::SetCallbackFrameRender(OnFrameRender);
+    framework::SetCallbackFrameMove(OnFrameMove);
+}
+
+// Window settings until the profile provides them.
+constexpr const char* kDefaultTitle = "Lumivex Player";
+constexpr int kDefaultX = 0, kDefaultY = 0, kDefaultWidth = 1024, kDefaultHeight = 768;
 
 } // namespace
 
@@ -49,8 +65,16 @@ int LumivexMain(void* hInstance, const char* /*lpCmdLine*/) {
         return 0;
     }
 
+    framework::SetupMessageBoxes(parsed.options);
+    RegisterCallbacks();
+    framework::SetCursorSettings(true, true);
     if (!LoadConfiguration())
         return kExitConfiguration;
-    SaveProfile();
-    return 0;
+    if (FAILED(framework::Init(parsed.options)))
+        return framework::GetExitCode();
+    // Each failure is reported where it happens; the main loop then only ends the framework.
+    if (SUCCEEDED(framework::CreateWindow(kDefaultTitle, kDefaultX, kDefaultY)))
+        framework::CreateDevice(0, true, kDefaultWidth, kDefaultHeight, IsDeviceAcceptable,
+                                ModifyDeviceSettings);
+    return framework::MainLoop();
 }

@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <vector>
 
+#include "support/PngFile.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -81,6 +83,39 @@ TEST(Entry, StartWritesTheMarkerWithItsOwnProcessId) {
     auto run = RunPlayer(dir, {"--headless", "--frames=1"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(Slurp(dir / "host/kill.pid"), std::to_string(run.pid));
+}
+
+TEST(Entry, HeadlessFramesWriteTheScreenshotAndOneSummaryLine) {
+    struct Case {
+        std::vector<std::string> size;
+        int width, height;
+    };
+    const Case cases[] = {{{}, 1024, 768}, {{"--width=320", "--height=200"}, 320, 200}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        ScopedEnv host("U3_HOST_EXEC_PATH", (dir / "host").c_str());
+        ScopedEnv data("U3_APP_DATA_PATH", (dir / "data").c_str());
+        std::vector<std::string> args = {"--headless", "--frames=5",
+                                         "--screenshot=" + dir / "x.png"};
+        args.insert(args.end(), c.size.begin(), c.size.end());
+        auto run = RunPlayer(dir, args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(std::regex_match(run.out, std::regex("frames=5 seconds=[0-9.]+ fps=[0-9.]+\n")))
+            << run.out;
+        RgbImage image;
+        ASSERT_TRUE(ReadPng(dir / "x.png", image)) << run.err;
+        EXPECT_EQ(image.width, c.width);
+        EXPECT_EQ(image.height, c.height);
+    }
+}
+
+TEST(Entry, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    TempDir dir;
+    ScopedEnv host("U3_HOST_EXEC_PATH", (dir / "host").c_str());
+    ScopedEnv data("U3_APP_DATA_PATH", (dir / "data").c_str());
+    auto run = RunPlayer(dir, {"--headless", "--frames=1", "--screenshot=" + dir / "no/x.png"});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.err.find(dir / "no/x.png"), std::string::npos) << run.err;
 }
 
 } // namespace

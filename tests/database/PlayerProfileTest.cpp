@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <sstream>
 #include <vector>
 
 #include "DatabaseSupport.h"
@@ -20,11 +21,21 @@ struct Run {
     std::string err;
 };
 
+// On machines without graphics hardware every start warns about the software renderer.
+std::string WithoutRendererWarning(const std::string& err) {
+    std::string kept, line;
+    std::istringstream lines(err);
+    while (std::getline(lines, line))
+        if (line.rfind("Warning: No graphics hardware was found", 0) != 0)
+            kept += line + "\n";
+    return kept;
+}
+
 // The player, headless, with its folders in dir (U3 variables) and the given arguments.
 Run RunPlayer(const TempDir& dir, std::vector<std::string> args) {
     ScopedEnv host("U3_HOST_EXEC_PATH", (dir / "host").c_str());
     ScopedEnv data("U3_APP_DATA_PATH", (dir / "data").c_str());
-    args.insert(args.begin(), {LUMIVEX_BIN, "--headless"});
+    args.insert(args.begin(), {LUMIVEX_BIN, "--headless", "--frames=1"});
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -76,7 +87,7 @@ TEST(PlayerProfile, FirstSecondAndThirdStart) {
     ASSERT_EQ(third.exitCode, 0) << third.err;
     EXPECT_EQ(ReadBytes(backup), afterFirst);
     EXPECT_EQ(IntegrityOf(profile), "ok");
-    EXPECT_EQ(first.err + second.err + third.err, "");
+    EXPECT_EQ(WithoutRendererWarning(first.err + second.err + third.err), "");
 }
 
 TEST(PlayerProfile, RequestedProfileIsUsedAndBackedUpBesideItself) {

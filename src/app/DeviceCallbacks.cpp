@@ -1,0 +1,108 @@
+// Device and frame callbacks. The fonts live from creation to destruction and only hear of
+// loss and reset; the text sprite is made at every reset and given back at every loss.
+#include "app/DeviceCallbacks.h"
+
+#include "database/Profile.h"
+#include "platform/StringFormat.h"
+#include "platform/framework/Framework.h"
+#include "platform/gfx/Device.h"
+#include "platform/os/MessageBox.h"
+
+int g_nTickerFontHeight = 32;
+std::unique_ptr<gfx::Font> g_pFont;
+std::unique_ptr<gfx::Font> g_pFont2;
+std::unique_ptr<gfx::TextSprite> g_pTextSprite;
+
+namespace {
+
+int g_nDeviceCapsFailures = 0;
+bool g_bFirstDeviceSettings = true;
+
+} // namespace
+
+HRESULT CheckDeviceCaps(const framework::DeviceCaps& caps) {
+    if (caps.MaxSimultaneousTextures >= 4)
+        return S_OK;
+    if (g_nDeviceCapsFailures++ == 0)
+        os::AlertBox("Graphics card does not support 4 simultaneous textures!");
+    return E_FAIL;
+}
+
+bool IsDeviceAcceptable(const framework::DeviceCaps& caps, bool /*windowed*/) {
+    if (!caps.postPixelShaderBlending)
+        return false;
+    if (caps.PixelShaderVersion < framework::ShaderVersion(2, 0))
+        return false;
+    return CheckDeviceCaps(caps) == S_OK;
+}
+
+bool ModifyDeviceSettings(framework::DeviceSettings& settings, const framework::DeviceCaps& caps) {
+    if (!caps.hardwareTransformAndLight ||
+        caps.VertexShaderVersion < framework::ShaderVersion(2, 0))
+        settings.behaviorFlags = framework::kCreateSoftwareVertexProcessing;
+    if (g_bFirstDeviceSettings) {
+        g_bFirstDeviceSettings = false;
+        if (settings.deviceType == framework::DeviceType::Ref)
+            framework::DisplaySwitchingToRefWarning();
+    }
+    settings.behaviorFlags |= framework::kCreateMultithreaded;
+    return true;
+}
+
+namespace {
+
+HRESULT CreateFont(gfx::Device& device, const char* face, int height,
+                   std::unique_ptr<gfx::Font>& font) {
+    std::string error;
+    HRESULT hr = gfx::Font::Create(device, face, height, gfx::FW_BOLD, false, &font, &error);
+    if (FAILED(hr))
+        os::ErrorBox(FormatString("Cannot create the font \"%s\": %s", face, error.c_str()));
+    return hr;
+}
+
+} // namespace
+
+HRESULT OnCreateDevice(gfx::Device& device, const framework::BackBufferDesc& /*backBuffer*/) {
+    HRESULT hr = CreateFont(device, "Arial", 15, g_pFont);
+    if (FAILED(hr))
+        return hr;
+    return CreateFont(device, "Vertana", g_nTickerFontHeight, g_pFont2);
+}
+
+HRESULT OnResetDevice(gfx::Device& device, const framework::BackBufferDesc& /*backBuffer*/) {
+    for (auto* font : {g_pFont.get(), g_pFont2.get()}) {
+        HRESULT hr = font != nullptr ? font->OnResetDevice() : S_OK;
+        if (FAILED(hr))
+            return hr;
+    }
+    HRESULT hr = gfx::TextSprite::Create(device, &g_pTextSprite);
+    if (FAILED(hr))
+        return hr;
+    device.SetRenderState(gfx::RenderState::ZEnable, 1);
+    return S_OK;
+}
+
+void OnFrameMove(gfx::Device& /*device*/, double /*time*/, float /*elapsedTime*/) {}
+
+void KeyboardProc(std::uint32_t /*key*/, bool /*keyDown*/, bool /*altDown*/) {}
+
+void OnLostDevice() {
+    if (g_pFont)
+        g_pFont->OnLostDevice();
+    if (g_pFont2)
+        g_pFont2->OnLostDevice();
+    g_pTextSprite.reset();
+}
+
+void OnFrameRender(gfx::Device& device, double /*time*/, float /*elapsedTime*/) {
+    device.Clear(gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER, 0, 1.0f, 0);
+    if (FAILED(device.BeginScene()))
+        return;
+    device.EndScene();
+}
+
+void OnDestroyDevice() {
+    SaveProfile();
+    g_pFont.reset();
+    g_pFont2.reset();
+}

@@ -1,0 +1,218 @@
+// The main loop: window messages, posted tasks, a settled window change (lost -> reset), then
+// frame move, frame render and present; at the end lost -> destroyed, the screenshot and the
+// summary line. No heap allocation per frame happens here.
+#include <cstdio>
+
+#include <SDL2/SDL.h>
+
+#include "platform/framework/EventTranslation.h"
+#include "platform/framework/FrameworkState.h"
+
+namespace framework {
+namespace detail {
+namespace {
+
+// A drag-resize sends many sizes; the device is reset once none came for this long.
+constexpr double kResizeSettleSeconds = 0.25;
+
+// A full-screen switch resets at the next frame; sizes wait until the drag has settled (the
+// sizes a switch itself causes do not delay it).
+void MarkWindowChanged(bool immediately) {
+    auto& s = GetState();
+    s.resetPending = true;
+    s.resetNow = s.resetNow || immediately;
+    s.lastChangeTime = ClockNow();
+}
+
+bool WindowChangeDue() {
+    const auto& s = GetState();
+    return s.resetPending && (s.resetNow || ClockNow() - s.lastChangeTime >= kResizeSettleSeconds);
+}
+
+void Dispatch(const Message& m);
+
+// Esc asks as the close box does: the message callback sees a close message first.
+void CloseByMessage() {
+    Message close;
+    close.type = MessageType::Close;
+    Dispatch(close);
+}
+
+// The framework's own handling after the message callback left it alone.
+void DefaultHandling(const Message& m) {
+    auto& s = GetState();
+    switch (m.type) {
+    case MessageType::Close:
+        s.quit = true;
+        break;
+    case MessageType::Size:
+        MarkWindowChanged(false);
+        break;
+    case MessageType::KeyDown:
+    case MessageType::KeyUp:
+        if (Callbacks().keyboard)
+            Callbacks().keyboard(m.key, m.type == MessageType::KeyDown, m.altDown);
+        if (m.type != MessageType::KeyDown || m.repeat)
+            break;
+        if (m.key == vk::Escape && s.handleDefaultHotkeys)
+            CloseByMessage();
+        else if (m.key == vk::Return && m.altDown && s.handleAltEnter)
+            ToggleFullScreen();
+        break;
+    default:
+        break;
+    }
+}
+
+void Dispatch(const Message& m) {
+    bool noFurtherProcessing = false;
+    if (Callbacks().msgProc)
+        Callbacks().msgProc(m, noFurtherProcessing);
+    if (!noFurtherProcessing)
+        DefaultHandling(m);
+}
+
+bool IsForOtherWindow(const SDL_Event& e, Uint32 id) {
+    Uint32 windowId = 0;
+    switch (e.type) {
+    case SDL_WINDOWEVENT:
+        return e.window.windowID != id;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        windowId = e.key.windowID;
+        break;
+    case SDL_TEXTINPUT:
+        windowId = e.text.windowID;
+        break;
+    case SDL_MOUSEMOTION:
+        windowId = e.motion.windowID;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        windowId = e.button.windowID;
+        break;
+    case SDL_MOUSEWHEEL:
+        windowId = e.wheel.windowID;
+        break;
+    default:
+        break;
+    }
+    // 0: not tied to a window (pushed events among them).
+    return windowId != 0 && windowId != id;
+}
+
+void PumpEvents() {
+    auto& s = GetState();
+    SDL_Event event;
+    Message message;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) {
+            // SDL also sends this after the close box of the last window: one close message.
+            if (!s.quit) {
+                message = Message{};
+                message.type = MessageType::Close;
+                Dispatch(message);
+            }
+            s.quit = true; // a signal or the session ending: no callback can refuse it
+            continue;
+        }
+        // Events of a window that was replaced (offscreen resize) are stale.
+        if (IsForOtherWindow(event, s.window.Id()))
+            continue;
+        if (TranslateEvent(event, message))
+            Dispatch(message);
+    }
+}
+
+void RunFrame() {
+    auto& s = GetState();
+    const double now = ClockNow() - s.startTime;
+    s.elapsedTime = s.stats.Frames() == 0 ? 0.0f : static_cast<float>(now - s.time);
+    s.time = now;
+    if (Callbacks().frameMove)
+        Callbacks().frameMove(*s.device, s.time, s.elapsedTime);
+    if (Callbacks().frameRender)
+        Callbacks().frameRender(*s.device, s.time, s.elapsedTime);
+    // A run may end at any frame (Esc, a signal), so each frame is kept until the next.
+    if (!s.options.screenshot.empty())
+        s.screenshot.Capture(s.backBuffer.width, s.backBuffer.height);
+    s.window.Swap();
+    s.stats.OnFrame(ClockNow() - s.startTime, s.backBuffer.width, s.backBuffer.height,
+                    s.settings.vsync);
+    if (s.options.frames && s.stats.Frames() >= *s.options.frames)
+        s.quit = true;
+}
+
+void WriteScreenshot() {
+    auto& s = GetState();
+    if (s.options.screenshot.empty())
+        return;
+    std::string error;
+    if (!s.screenshot.WritePng(s.options.screenshot, error)) {
+        if (s.exitCode == 0)
+            s.exitCode = kExitScreenshot;
+        std::fprintf(stderr, "lumivex: %s\n", error.c_str());
+    }
+}
+
+void PrintSummary(double loopStart) {
+    const auto& s = GetState();
+    if (!s.options.frames)
+        return;
+    const double seconds = ClockNow() - loopStart;
+    const long frames = s.stats.Frames();
+    std::printf("frames=%ld seconds=%.3f fps=%.2f\n", frames, seconds,
+                seconds > 0 ? frames / seconds : 0.0);
+    std::fflush(stdout);
+}
+
+void Shutdown() {
+    auto& s = GetState();
+    LoseDeviceObjects();
+    DestroyDeviceObjects();
+    Tasks().Close();
+    s.window.Destroy();
+    s.videoStarted = false;
+}
+
+} // namespace
+} // namespace detail
+
+using namespace detail;
+
+HRESULT ToggleFullScreen() {
+    auto& s = GetState();
+    if (!s.window.Get())
+        return E_UNEXPECTED;
+    const bool toFullScreen = !s.window.IsFullScreen();
+    if (toFullScreen)
+        s.window.ClientSize(s.windowedWidth, s.windowedHeight);
+    if (!s.window.SetFullScreen(toFullScreen))
+        return E_FAIL;
+    // Back in a window, the window gets the size it had before.
+    if (!toFullScreen && s.windowedWidth > 0)
+        SDL_SetWindowSize(s.window.Get(), s.windowedWidth, s.windowedHeight);
+    ApplyCursorSettings();
+    MarkWindowChanged(true);
+    return S_OK;
+}
+
+int MainLoop() {
+    auto& s = GetState();
+    const double loopStart = ClockNow();
+    while (s.device && !s.quit) {
+        PumpEvents();
+        Tasks().RunPending();
+        if (WindowChangeDue())
+            ApplyWindowChange();
+        if (s.quit || !s.device)
+            break;
+        RunFrame();
+    }
+    WriteScreenshot();
+    PrintSummary(loopStart);
+    Shutdown();
+    return s.exitCode;
+}
+
+} // namespace framework

@@ -1,0 +1,26 @@
+// The back buffer kept for --screenshot: read back before each frame is presented (into a buffer
+// that is reused while the size stays; about a millisecond at 1024 x 768 on llvmpipe), written as
+// an upright RGB PNG when the run ends.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace framework {
+
+class Screenshot {
+public:
+    // Window thread, GL context current, before the present: copies the default framebuffer.
+    void Capture(int width, int height);
+    bool HasImage() const { return width_ > 0; }
+    // On failure, error says which file and why.
+    bool WritePng(const std::string& path, std::string& error) const;
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint8_t> rgba_; // GL's order: bottom row first
+};
+
+} // namespace framework
