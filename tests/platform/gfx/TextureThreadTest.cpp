@@ -103,20 +103,35 @@ TEST_P(TextureThreadTest, NextFrameShowsWhatAnotherThreadWrote) {
 TEST_P(TextureThreadTest, FramesWrittenWhileDrawingArriveWhole) {
     constexpr int kFrames = 60;
     std::atomic<int> written{0};
+    std::atomic<bool> failed{false};
     std::thread streaming([&] {
         for (int i = 1; i <= kFrames; ++i) {
-            if (WriteFrame(0xFF000000u | static_cast<std::uint32_t>(i)) == S_OK) {
-                written = i;
+            // While the GPU still reads every slot the frame is refused; try it again (bounded).
+            HRESULT hr = D3DERR_WASSTILLDRAWING;
+            for (int attempt = 0; attempt < 100000 && hr == D3DERR_WASSTILLDRAWING; ++attempt) {
+                hr = WriteFrame(0xFF000000u | static_cast<std::uint32_t>(i));
+                if (hr == D3DERR_WASSTILLDRAWING) {
+                    std::this_thread::yield();
+                }
             }
+            if (hr != S_OK) {
+                failed = true;
+                written = kFrames;
+                return;
+            }
+            written = i;
         }
     });
     std::set<std::uint32_t> seen;
+    int torn = 0; // counted, not asserted, so the writer is always joined
     while (written.load() < kFrames) {
         std::uint32_t shown = 0;
-        ASSERT_TRUE(Uniform(DrawFrame(), &shown)) << "a torn frame";
+        torn += Uniform(DrawFrame(), &shown) ? 0 : 1;
         seen.insert(shown);
     }
     streaming.join();
+    EXPECT_EQ(torn, 0) << "frames drawn while half written";
+    ASSERT_FALSE(failed.load()) << "a frame could not be written";
     std::uint32_t last = 0;
     ASSERT_TRUE(Uniform(DrawFrame(), &last));
     EXPECT_EQ(last, 0xFF000000u | kFrames);
