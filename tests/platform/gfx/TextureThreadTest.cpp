@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <mutex>
-#include <set>
 #include <thread>
 
 #include "GfxFixtures.h"
@@ -122,22 +121,22 @@ TEST_P(TextureThreadTest, FramesWrittenWhileDrawingArriveWhole) {
             written = i;
         }
     });
-    std::set<std::uint32_t> seen;
-    int torn = 0; // counted, not asserted, so the writer is always joined
+    int torn = 0;      // counted, not asserted, so the writer is always joined
+    int backwards = 0; // an older frame shown after a newer one
+    std::uint32_t previous = 0;
     while (written.load() < kFrames) {
         std::uint32_t shown = 0;
         torn += Uniform(DrawFrame(), &shown) ? 0 : 1;
-        seen.insert(shown);
+        backwards += (shown & 0xFFu) < (previous & 0xFFu) ? 1 : 0;
+        previous = shown;
     }
     streaming.join();
-    EXPECT_EQ(torn, 0) << "frames drawn while half written";
     ASSERT_FALSE(failed.load()) << "a frame could not be written";
+    EXPECT_EQ(torn, 0) << "frames drawn while half written";
+    EXPECT_EQ(backwards, 0) << "frames shown out of order";
     std::uint32_t last = 0;
     ASSERT_TRUE(Uniform(DrawFrame(), &last));
     EXPECT_EQ(last, 0xFF000000u | kFrames);
-    for (const std::uint32_t colour : seen) {
-        EXPECT_TRUE(colour == 0xFF000000u || (colour & 0xFFu) <= kFrames) << std::hex << colour;
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Usages, TextureThreadTest,
