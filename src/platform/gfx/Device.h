@@ -67,7 +67,6 @@ public:
 
     // The GL program the next draws use (Effect sets it); 0 for none.
     void SetProgram(GLuint program, GLint conventionsLocation);
-    GLuint GetProgram() const { return program_; }
 
     // Reads a surface (render-target texture level or back buffer) as B, G, R, A bytes, top row
     // first, pitch bytes apart (a multiple of 4).

@@ -39,7 +39,6 @@ public:
 
     // Window thread: uploads the newest complete content into the bound GL_TEXTURE_2D.
     HRESULT Upload(int width, int height, unsigned glFormat, unsigned glType);
-    bool UsesPersistentBuffer() const { return persistent_; }
 
 private:
     static constexpr int kSlots = 3;

@@ -21,7 +21,6 @@ public:
 
     HRESULT GetDesc(SurfaceDesc* out) const;
     Kind GetKind() const { return kind_; }
-    Texture* GetTexture() const { return texture_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
 

@@ -48,7 +48,6 @@ public:
     HRESULT OnResetDevice();
 
     GLuint GlName() const { return texture_.get(); }
-    Device& GetDevice() const { return device_; }
 
 private:
     Texture(Device& device, int width, int height, Usage usage, Format format);

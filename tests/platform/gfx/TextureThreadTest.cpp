@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <mutex>
-#include <set>
 #include <thread>
 
 #include "GfxFixtures.h"
@@ -103,26 +102,41 @@ TEST_P(TextureThreadTest, NextFrameShowsWhatAnotherThreadWrote) {
 TEST_P(TextureThreadTest, FramesWrittenWhileDrawingArriveWhole) {
     constexpr int kFrames = 60;
     std::atomic<int> written{0};
+    std::atomic<bool> failed{false};
     std::thread streaming([&] {
         for (int i = 1; i <= kFrames; ++i) {
-            if (WriteFrame(0xFF000000u | static_cast<std::uint32_t>(i)) == S_OK) {
-                written = i;
+            // While the GPU still reads every slot the frame is refused; try it again (bounded).
+            HRESULT hr = D3DERR_WASSTILLDRAWING;
+            for (int attempt = 0; attempt < 100000 && hr == D3DERR_WASSTILLDRAWING; ++attempt) {
+                hr = WriteFrame(0xFF000000u | static_cast<std::uint32_t>(i));
+                if (hr == D3DERR_WASSTILLDRAWING) {
+                    std::this_thread::yield();
+                }
             }
+            if (hr != S_OK) {
+                failed = true;
+                written = kFrames;
+                return;
+            }
+            written = i;
         }
     });
-    std::set<std::uint32_t> seen;
+    int torn = 0;      // counted, not asserted, so the writer is always joined
+    int backwards = 0; // an older frame shown after a newer one
+    std::uint32_t previous = 0;
     while (written.load() < kFrames) {
         std::uint32_t shown = 0;
-        ASSERT_TRUE(Uniform(DrawFrame(), &shown)) << "a torn frame";
-        seen.insert(shown);
+        torn += Uniform(DrawFrame(), &shown) ? 0 : 1;
+        backwards += (shown & 0xFFu) < (previous & 0xFFu) ? 1 : 0;
+        previous = shown;
     }
     streaming.join();
+    ASSERT_FALSE(failed.load()) << "a frame could not be written";
+    EXPECT_EQ(torn, 0) << "frames drawn while half written";
+    EXPECT_EQ(backwards, 0) << "frames shown out of order";
     std::uint32_t last = 0;
     ASSERT_TRUE(Uniform(DrawFrame(), &last));
     EXPECT_EQ(last, 0xFF000000u | kFrames);
-    for (const std::uint32_t colour : seen) {
-        EXPECT_TRUE(colour == 0xFF000000u || (colour & 0xFFu) <= kFrames) << std::hex << colour;
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Usages, TextureThreadTest,
