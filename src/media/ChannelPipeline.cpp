@@ -275,6 +275,22 @@ ChannelPipeline::RenderResult ChannelPipeline::Preroll() {
     }
 }
 
+// A demuxer may preroll the renderer with a gap before the first frame; the frame size is known
+// only once the video caps arrive, which they do while the pipeline stays paused.
+void ChannelPipeline::WaitForVideoCaps(gint64 deadline) {
+    if (!HasRenderer())
+        return;
+    GstPtr<GstPad> pad(gst_element_get_static_pad(renderer_.get(), "sink"));
+    while (g_get_monotonic_time() < deadline && !gst_pad_has_current_caps(pad.get())) {
+        {
+            std::lock_guard lock(branchMutex_);
+            if (!videoLinked_ && rawVideoPin_.empty())
+                return;
+        }
+        g_usleep(2000);
+    }
+}
+
 // Window thread, while prerolling: with no video stream the renderer would wait for a frame
 // forever, so it leaves the pipeline and the rest (the audio) prerolls alone.
 void ChannelPipeline::HandlePadsDone(bool hasVideo) {
@@ -349,14 +365,27 @@ void ChannelPipeline::OnDemuxPadAdded(GstElement*, GstPad* pad, gpointer data) {
     self->AddDecodeBin(pad);
 }
 
+// Streaming thread. Each demuxed stream gets its own queue, so a sink waiting for preroll on
+// one stream does not hold the demuxer back from the other.
 void ChannelPipeline::AddDecodeBin(GstPad* pad) {
+    GstElement* queue = gst_element_factory_make("queue", nullptr);
     GstElement* decoder = gst_element_factory_make("decodebin", nullptr);
-    if (decoder == nullptr)
+    if (queue == nullptr || decoder == nullptr) {
+        for (GstElement* e : {queue, decoder})
+            if (e != nullptr)
+                gst_object_unref(gst_object_ref_sink(e));
         return;
+    }
+    // Bounded by bytes only: the muxer may put a second or more of one stream ahead of the other.
+    g_object_set(queue, "max-size-time", guint64{0}, "max-size-buffers", 0u, "max-size-bytes",
+                 64u << 20, nullptr);
     g_signal_connect(decoder, "pad-added", G_CALLBACK(OnDecodePadAdded), this);
-    gst_bin_add(GST_BIN(pipeline_.get()), decoder);
+    gst_bin_add_many(GST_BIN(pipeline_.get()), queue, decoder, nullptr);
+    if (!gst_element_link(queue, decoder))
+        return;
     gst_element_sync_state_with_parent(decoder);
-    LinkIfFree(pad, decoder);
+    gst_element_sync_state_with_parent(queue);
+    LinkIfFree(pad, queue);
 }
 
 void ChannelPipeline::OnDecodePadAdded(GstElement*, GstPad* pad, gpointer data) {

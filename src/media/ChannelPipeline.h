@@ -71,6 +71,7 @@ private:
     RenderResult Preroll();
     void ResetBranch();
     void HandlePadsDone(bool hasVideo);
+    void WaitForVideoCaps(gint64 deadline);
     bool IsSourceSide(GstObject* object) const;
 
     static void OnSourcePadAdded(GstElement* element, GstPad* pad, gpointer self);
