@@ -35,3 +35,13 @@ constexpr bool SUCCEEDED(HRESULT hr) {
 constexpr bool FAILED(HRESULT hr) {
     return hr < 0;
 }
+
+// Direct3D codes the graphics layer answers with (MAKE_DDHRESULT values).
+constexpr HRESULT D3DERR_WASSTILLDRAWING = MakeHResult(0x8876021Cu);
+constexpr HRESULT D3DERR_DEVICELOST = MakeHResult(0x88760868u);
+constexpr HRESULT D3DERR_NOTAVAILABLE = MakeHResult(0x8876086Au);
+constexpr HRESULT D3DERR_INVALIDCALL = MakeHResult(0x8876086Cu);
+constexpr HRESULT D3DERR_OUTOFVIDEOMEMORY = MakeHResult(0x8876017Cu);
+constexpr HRESULT D3DXERR_INVALIDDATA = MakeHResult(0x88760B59u);
+// HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND): a file to load does not exist.
+constexpr HRESULT E_FILE_NOT_FOUND = MakeHResult(0x80070002u);

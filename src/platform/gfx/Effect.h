@@ -1,0 +1,117 @@
+// An effect loaded from our text format (EffectParser.h): techniques by name, each a list of
+// passes, and parameters by name, shared by all techniques as D3DX effects share them. A technique
+// is compiled when it is first selected; compiled programs live in the process-wide ProgramCache,
+// so a release and reload of the same content compiles nothing. Parameters are set by name, also
+// one element of an array ("UvBase[7]"); a name the effect does not declare, or a value of the
+// wrong kind, is not set and answers D3DERR_INVALIDCALL, which callers may ignore as D3DX's callers
+// do.
+//
+// Vertex attributes: inPosition (location 0), inDiffuse (1), inTexCoord (2). The vertex stage
+// computes gl_Position in Direct3D's clip space; the device moves it into GL's (D3dConventions.h).
+// Samplers take texture units in the order they are declared. Between Begin and End the device
+// draws both faces (the mixer's quad winds counter-clockwise on screen, which Direct3D's default
+// culling would drop); End restores the cull mode. Window thread only.
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/gfx/EffectParser.h"
+#include "platform/gfx/ProgramCache.h"
+#include "platform/result.h"
+
+namespace gfx {
+
+class Device;
+class Texture;
+
+class Effect {
+public:
+    // On failure *errors holds the reason: the file's name and line for a format error, the
+    // compiler's log when the vertex stage does not compile; it stays empty for a missing file
+    // (E_FILE_NOT_FOUND).
+    static HRESULT CreateFromFile(Device& device, const std::string& path,
+                                  std::unique_ptr<Effect>* out, std::string* errors);
+    static HRESULT CreateFromText(Device& device, std::string_view text,
+                                  const std::string& sourceName, std::unique_ptr<Effect>* out,
+                                  std::string* errors);
+    Effect(const Effect&) = delete;
+    Effect& operator=(const Effect&) = delete;
+
+    // Selects and (the first time) compiles a technique. An unknown name answers
+    // D3DERR_INVALIDCALL, a technique that does not compile E_FAIL with GetLastErrors(); either way
+    // the current technique stays.
+    HRESULT SetTechnique(std::string_view name);
+    const std::string& GetCurrentTechnique() const;
+    bool HasTechnique(std::string_view name) const;
+    const std::string& GetLastErrors() const { return lastErrors_; }
+
+    HRESULT Begin(unsigned* passes, unsigned flags);
+    HRESULT BeginPass(unsigned pass);
+    HRESULT CommitChanges(); // parameters set inside a pass reach it
+    HRESULT EndPass();
+    HRESULT End();
+
+    HRESULT SetFloat(std::string_view name, float value);
+    HRESULT SetInt(std::string_view name, int value);
+    HRESULT SetBool(std::string_view name, bool value);
+    HRESULT SetVector(std::string_view name, const glm::vec4& value);
+    HRESULT SetMatrix(std::string_view name, const glm::mat4& value);
+    HRESULT SetFloatArray(std::string_view name, const float* values, int count);
+    HRESULT SetValue(std::string_view name, const void* data, std::size_t bytes);
+    HRESULT SetTexture(std::string_view name, Texture* texture);
+    // Reads back what the effect holds, as SetFloatArray wrote it.
+    HRESULT GetFloatArray(std::string_view name, float* values, int count) const;
+
+    void OnLostDevice();
+    HRESULT OnResetDevice();
+
+private:
+    struct Parameter {
+        ParameterDecl decl;
+        std::size_t offset; // into values_, in components
+        int textureUnit;    // samplers only
+        Texture* texture;   // samplers only
+    };
+    struct Pass {
+        std::string fragment;
+        std::shared_ptr<const ProgramCache::Entry> program;
+        std::vector<GLint> locations; // by parameter index
+    };
+    struct Technique {
+        std::string name;
+        std::vector<Pass> passes;
+        bool compiled = false;
+    };
+    struct Slot {
+        std::size_t index; // into parameters_
+        int element;       // -1: the whole parameter
+    };
+
+    Effect(Device& device, EffectSource source);
+    HRESULT Compile(Technique& technique);
+    bool Find(std::string_view name, Slot* out) const;
+    void UploadParameters(const Pass& pass);
+    HRESULT WriteComponents(std::string_view name, const void* data, int components, bool ints);
+
+    Device& device_;
+    std::string vertex_;
+    std::vector<Parameter> parameters_;
+    std::map<std::string, std::size_t, std::less<>> parameterIndex_;
+    std::vector<float> values_;           // every float component of every parameter
+    std::vector<std::int32_t> intValues_; // same layout, for int and bool parameters
+    std::map<std::string, Technique, std::less<>> techniques_;
+    Technique* current_ = nullptr;
+    std::string lastErrors_;
+    bool begun_ = false;
+    int activePass_ = -1;
+    unsigned savedCullMode_ = 0;
+};
+
+} // namespace gfx

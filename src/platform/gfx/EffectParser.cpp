@@ -1,0 +1,246 @@
+// The effect format's reader: top-level blocks, techniques and passes, uniform declarations.
+#include "platform/gfx/EffectParser.h"
+
+#include <cctype>
+#include <regex>
+
+namespace gfx {
+
+namespace {
+
+class Reader {
+public:
+    Reader(std::string_view text, const std::string& sourceName)
+        : text_(text), sourceName_(sourceName) {}
+
+    // Skips blanks and comments; false at the end of the text.
+    bool SkipSpace() {
+        while (pos_ < text_.size()) {
+            if (std::isspace(static_cast<unsigned char>(text_[pos_])) != 0) {
+                ++pos_;
+            } else if (text_.substr(pos_, 2) == "//") {
+                const auto end = text_.find('\n', pos_);
+                pos_ = end == std::string_view::npos ? text_.size() : end;
+            } else if (text_.substr(pos_, 2) == "/*") {
+                const auto end = text_.find("*/", pos_ + 2);
+                pos_ = end == std::string_view::npos ? text_.size() : end + 2;
+            } else {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::string_view Word() {
+        SkipSpace();
+        const std::size_t start = pos_;
+        while (pos_ < text_.size() &&
+               (std::isalnum(static_cast<unsigned char>(text_[pos_])) != 0 || text_[pos_] == '_')) {
+            ++pos_;
+        }
+        return text_.substr(start, pos_ - start);
+    }
+
+    bool Expect(char c) {
+        SkipSpace();
+        if (pos_ < text_.size() && text_[pos_] == c) {
+            ++pos_;
+            return true;
+        }
+        return false;
+    }
+
+    bool Peek(char c) {
+        SkipSpace();
+        return pos_ < text_.size() && text_[pos_] == c;
+    }
+
+    // After '{': the text up to the matching '}', which is consumed; *line is the body's first
+    // line.
+    bool Body(std::string_view* body, int* line) {
+        const std::size_t start = pos_;
+        *line = LineAt(start);
+        int depth = 1;
+        while (pos_ < text_.size()) {
+            if (text_.substr(pos_, 2) == "//" || text_.substr(pos_, 2) == "/*") {
+                const bool lineComment = text_[pos_ + 1] == '/';
+                const auto end = text_.find(lineComment ? "\n" : "*/", pos_ + 2);
+                pos_ = end == std::string_view::npos ? text_.size() : end + (lineComment ? 0 : 2);
+                continue;
+            }
+            const char c = text_[pos_++];
+            depth += c == '{' ? 1 : c == '}' ? -1 : 0;
+            if (depth == 0) {
+                *body = text_.substr(start, pos_ - 1 - start);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    HRESULT Fail(const std::string& reason, std::string* errors) const {
+        *errors = sourceName_ + ":" + std::to_string(LineAt(pos_)) + ": " + reason;
+        return D3DXERR_INVALIDDATA;
+    }
+
+    int LineAt(std::size_t at) const {
+        int line = 1;
+        for (std::size_t i = 0; i < at && i < text_.size(); ++i) {
+            line += text_[i] == '\n' ? 1 : 0;
+        }
+        return line;
+    }
+
+private:
+    std::string_view text_;
+    const std::string& sourceName_;
+    std::size_t pos_ = 0;
+};
+
+bool TypeFromName(const std::string& name, ParameterType* out) {
+    static const std::pair<const char*, ParameterType> kTypes[] = {
+        {"float", ParameterType::Float}, {"int", ParameterType::Int},
+        {"bool", ParameterType::Bool},   {"vec2", ParameterType::Vec2},
+        {"vec3", ParameterType::Vec3},   {"vec4", ParameterType::Vec4},
+        {"mat4", ParameterType::Mat4},   {"sampler2D", ParameterType::Sampler2D},
+    };
+    for (const auto& [typeName, type] : kTypes) {
+        if (name == typeName) {
+            *out = type;
+            return true;
+        }
+    }
+    return false;
+}
+
+HRESULT ParseParameters(const std::string& prelude, std::vector<ParameterDecl>* out,
+                        std::string* reason) {
+    static const std::regex decl(
+        R"(\buniform\s+(?:(?:lowp|mediump|highp)\s+)?(\w+)\s+(\w+)\s*(?:\[\s*(\d+)\s*\])?\s*;)");
+    for (auto it = std::sregex_iterator(prelude.begin(), prelude.end(), decl);
+         it != std::sregex_iterator(); ++it) {
+        ParameterDecl parameter{(*it)[2].str(), ParameterType::Float, 1};
+        if (!TypeFromName((*it)[1].str(), &parameter.type)) {
+            *reason = "parameter " + parameter.name + " has an unsupported type " + (*it)[1].str();
+            return D3DXERR_INVALIDDATA;
+        }
+        if ((*it)[3].matched) {
+            parameter.count = std::stoi((*it)[3].str());
+        }
+        if (parameter.count < 1) {
+            *reason = "parameter " + parameter.name + " has no elements";
+            return D3DXERR_INVALIDDATA;
+        }
+        out->push_back(std::move(parameter));
+    }
+    return S_OK;
+}
+
+std::string Stage(std::string_view prelude, std::string_view body, int line) {
+    std::string text(prelude);
+    text += "\n#line " + std::to_string(line) + "\n";
+    text += body;
+    text += '\n';
+    return text;
+}
+
+HRESULT ParseTechnique(Reader& reader, std::string_view prelude, EffectSource::Technique* out,
+                       std::string* errors) {
+    while (!reader.Peek('}')) {
+        if (reader.Word() != "pass") {
+            return reader.Fail("expected pass or } in technique " + out->name, errors);
+        }
+        reader.Word(); // an optional pass name
+        std::string_view body;
+        int line = 0;
+        if (!reader.Expect('{') || !reader.Body(&body, &line)) {
+            return reader.Fail("pass of technique " + out->name + " is not a { } block", errors);
+        }
+        out->passes.push_back({Stage(prelude, body, line)});
+    }
+    reader.Expect('}');
+    if (out->passes.empty()) {
+        return reader.Fail("technique " + out->name + " has no pass", errors);
+    }
+    return S_OK;
+}
+
+} // namespace
+
+int ComponentCount(ParameterType type) {
+    switch (type) {
+    case ParameterType::Vec2:
+        return 2;
+    case ParameterType::Vec3:
+        return 3;
+    case ParameterType::Vec4:
+        return 4;
+    case ParameterType::Mat4:
+        return 16;
+    default:
+        return 1;
+    }
+}
+
+HRESULT ParseEffect(std::string_view text, const std::string& sourceName, EffectSource* out,
+                    std::string* errors) {
+    Reader reader(text, sourceName);
+    EffectSource source;
+    std::string prelude;
+    std::string_view vertexBody;
+    int vertexLine = 0;
+    bool havePrelude = false;
+    while (reader.SkipSpace()) {
+        const std::string_view word = reader.Word();
+        std::string name;
+        if (word == "technique") {
+            name = std::string(reader.Word());
+            if (name.empty()) {
+                return reader.Fail("technique without a name", errors);
+            }
+        } else if (word != "prelude" && word != "vertex") {
+            return reader.Fail("expected prelude, vertex or technique", errors);
+        }
+        std::string_view body;
+        int line = 0;
+        if (!reader.Expect('{')) {
+            return reader.Fail("expected { after " + std::string(word), errors);
+        }
+        if (word == "technique") {
+            if (!havePrelude) {
+                return reader.Fail("technique " + name + " before the prelude", errors);
+            }
+            EffectSource::Technique technique{name, {}};
+            const HRESULT hr = ParseTechnique(reader, prelude, &technique, errors);
+            if (FAILED(hr)) {
+                return hr;
+            }
+            source.techniques.push_back(std::move(technique));
+            continue;
+        }
+        if (!reader.Body(&body, &line)) {
+            return reader.Fail("unclosed " + std::string(word) + " block", errors);
+        }
+        if (word == "prelude") {
+            prelude = std::string(body);
+            havePrelude = true;
+        } else {
+            vertexBody = body;
+            vertexLine = line;
+        }
+    }
+    if (!havePrelude || vertexBody.empty()) {
+        *errors = sourceName + ": the effect needs a prelude and a vertex block";
+        return D3DXERR_INVALIDDATA;
+    }
+    std::string reason;
+    if (FAILED(ParseParameters(prelude, &source.parameters, &reason))) {
+        *errors = sourceName + ": " + reason;
+        return D3DXERR_INVALIDDATA;
+    }
+    source.vertex = Stage(prelude, vertexBody, vertexLine);
+    *out = std::move(source);
+    return S_OK;
+}
+
+} // namespace gfx

@@ -1,0 +1,47 @@
+// Reads our effect text format into its parts. The format:
+//
+//   prelude { GLSL starting with #version: every parameter as a uniform, shared functions }
+//   vertex { GLSL vertex stage: void main() writing gl_Position and the varyings }
+//   technique NAME { pass { GLSL fragment stage } pass { ... } }   (any number of techniques)
+//
+// Blocks are delimited by balanced braces; // and /* */ comments may stand anywhere. Each stage is
+// compiled as the prelude followed by its block, with #line set so logs name lines of the file.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/result.h"
+
+namespace gfx {
+
+enum class ParameterType { Float, Int, Bool, Vec2, Vec3, Vec4, Mat4, Sampler2D };
+
+struct ParameterDecl {
+    std::string name;
+    ParameterType type;
+    int count; // array length; 1 for a single value
+};
+
+struct EffectSource {
+    struct Pass {
+        std::string fragment; // complete stage source
+    };
+    struct Technique {
+        std::string name;
+        std::vector<Pass> passes;
+    };
+    std::string vertex; // complete stage source
+    std::vector<Technique> techniques;
+    std::vector<ParameterDecl> parameters;
+};
+
+// On failure: D3DXERR_INVALIDDATA and "SOURCE:LINE: reason" in *errors.
+HRESULT ParseEffect(std::string_view text, const std::string& sourceName, EffectSource* out,
+                    std::string* errors);
+
+// Components a parameter of that type holds (floats or ints).
+int ComponentCount(ParameterType type);
+
+} // namespace gfx

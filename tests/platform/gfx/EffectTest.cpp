@@ -1,0 +1,241 @@
+// Effects: parameters set by name (whole, by element, of every kind), missing parameters and
+// techniques ignored with an error code, compile and format errors reported with their text,
+// programs kept across release and reload of the same content.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "GfxFixtures.h"
+#include "support/GlTestContext.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using namespace gfx;
+
+class EffectTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(gl_.ok()) << gl_.error();
+        ASSERT_EQ(
+            Texture::Create(gl_.device(), 4, 4, 1, Usage::RenderTarget, Format::X8R8G8B8, &target_),
+            S_OK);
+        target_->GetSurfaceLevel(0, &surface_);
+        quad_ = gfxtest::MakeQuad(gl_.device(), 4, 4);
+        effect_ = gfxtest::LoadTestEffect(gl_.device());
+        ASSERT_NE(effect_, nullptr);
+        effect_->SetMatrix("WorldViewProj", gfxtest::MixerWorldViewProj());
+    }
+
+    // Draws the current technique over the 4 x 4 target and returns its top-left pixel.
+    std::uint32_t Draw() {
+        Device& device = gl_.device();
+        device.SetStreamSource(0, quad_.get(), 0, 20);
+        device.SetFVF(FVF_XYZ | FVF_TEX1);
+        EXPECT_EQ(device.BeginScene(), S_OK);
+        device.SetRenderTarget(0, surface_);
+        device.SetDepthStencilSurface(nullptr);
+        device.Clear(CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        EXPECT_EQ(gfxtest::DrawEffect(device, *effect_), S_OK);
+        device.EndScene();
+        const auto pixels = gl_.Read(surface_);
+        return pixels.empty() ? 0 : pixels[0];
+    }
+
+    void SetParams() {
+        ASSERT_EQ(effect_->SetTechnique("Params"), S_OK);
+        ASSERT_EQ(effect_->SetVector("Tint", {0.1f, 0.2f, 0.3f, 1.0f}), S_OK);
+        ASSERT_EQ(effect_->SetFloat("Gain", 2.0f), S_OK);
+        ASSERT_EQ(effect_->SetVector("UvBase[7]", {0.2f, 0.0f, 0.0f, 0.0f}), S_OK);
+        const float weights[3] = {0.0f, 0.2f, 0.0f};
+        ASSERT_EQ(effect_->SetFloatArray("Weights", weights, 3), S_OK);
+        ASSERT_EQ(effect_->SetInt("Mode", 2), S_OK);
+        ASSERT_EQ(effect_->SetBool("Invert", true), S_OK);
+    }
+
+    // Tint * Gain + UvBase[7] + Weights[1] in red, inverted green, Mode 2 sets blue.
+    static constexpr std::uint32_t kParamsColour = 0xFF9999FFu;
+
+    GlTestContext gl_{8, 8};
+    std::unique_ptr<Texture> target_;
+    Surface* surface_ = nullptr;
+    std::unique_ptr<VertexBuffer> quad_;
+    std::unique_ptr<Effect> effect_;
+};
+
+TEST_F(EffectTest, ParametersSetByNameReachTheShader) {
+    SetParams();
+    EXPECT_EQ(Draw(), kParamsColour);
+    const float raw = 0.0f;
+    ASSERT_EQ(effect_->SetValue("Gain", &raw, sizeof raw), S_OK);
+    EXPECT_EQ(Draw(), 0x0066FFFFu) << "Gain 0: UvBase[7] + Weights[1] in red, no alpha";
+}
+
+TEST_F(EffectTest, ElementsAreSetAlone) {
+    ASSERT_EQ(effect_->SetVector("UvBase[7]", {1.0f, 2.0f, 3.0f, 4.0f}), S_OK);
+    ASSERT_EQ(effect_->SetFloat("Weights[2]", 5.0f), S_OK);
+    float uv[80] = {};
+    ASSERT_EQ(effect_->GetFloatArray("UvBase", uv, 80), S_OK);
+    for (int i = 0; i < 80; ++i) {
+        const float expected = i >= 28 && i < 32 ? static_cast<float>(i - 27) : 0.0f;
+        EXPECT_EQ(uv[i], expected) << i;
+    }
+    float weights[3] = {};
+    ASSERT_EQ(effect_->GetFloatArray("Weights", weights, 3), S_OK);
+    EXPECT_EQ(weights[0], 0.0f);
+    EXPECT_EQ(weights[2], 5.0f);
+}
+
+TEST_F(EffectTest, MissingOrMismatchedParametersAreNotSet) {
+    SetParams();
+    std::unique_ptr<Texture> texture;
+    ASSERT_EQ(Texture::Create(gl_.device(), 4, 4, 1, Usage::Dynamic, Format::X8R8G8B8, &texture),
+              S_OK);
+    const struct {
+        const char* what;
+        HRESULT result;
+    } cases[] = {
+        {"undeclared", effect_->SetFloat("Brightness", 9.0f)},
+        {"element past the end", effect_->SetVector("UvBase[20]", {1, 1, 1, 1})},
+        {"malformed element", effect_->SetVector("UvBase[x]", {1, 1, 1, 1})},
+        {"element of nothing", effect_->SetFloat("[3]", 1.0f)},
+        {"texture into a float", effect_->SetTexture("Gain", texture.get())},
+        {"float into a sampler", effect_->SetFloat("SamplerTex0", 1.0f)},
+        {"undeclared texture", effect_->SetTexture("SamplerTex9", texture.get())},
+        {"undeclared matrix", effect_->SetMatrix("World", glm::mat4(2.0f))},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.result, D3DERR_INVALIDCALL) << c.what;
+    }
+    EXPECT_EQ(Draw(), kParamsColour);
+}
+
+TEST_F(EffectTest, MissingTechniqueKeepsTheCurrentOne) {
+    SetParams();
+    EXPECT_EQ(effect_->SetTechnique("DuoChannel_NoSuchThing"), D3DERR_INVALIDCALL);
+    EXPECT_EQ(effect_->GetCurrentTechnique(), "Params");
+    EXPECT_EQ(Draw(), kParamsColour);
+}
+
+TEST_F(EffectTest, CompileErrorIsReportedWithTheLogAndItsLine) {
+    SetParams();
+    EXPECT_EQ(effect_->SetTechnique("Broken"), E_FAIL);
+    const std::string& log = effect_->GetLastErrors();
+    EXPECT_NE(log.find("technique Broken"), std::string::npos) << log;
+    EXPECT_NE(log.find("undefined_value"), std::string::npos) << log;
+    const std::string text = gfxtest::kTestEffect;
+    const auto line =
+        1 + std::count(text.begin(), text.begin() + text.find("undefined_value"), '\n');
+    EXPECT_NE(log.find(":" + std::to_string(line) + "("), std::string::npos)
+        << "line " << line << " in " << log;
+    EXPECT_EQ(effect_->GetCurrentTechnique(), "Params");
+    EXPECT_EQ(Draw(), kParamsColour);
+}
+
+TEST_F(EffectTest, EveryPassIsDrawnInOrder) {
+    ASSERT_EQ(effect_->SetTechnique("TwoPasses"), S_OK);
+    unsigned passes = 0;
+    ASSERT_EQ(effect_->Begin(&passes, 0), S_OK);
+    EXPECT_EQ(passes, 2u);
+    EXPECT_EQ(effect_->SetTechnique("Simple"), D3DERR_INVALIDCALL) << "not while begun";
+    EXPECT_EQ(effect_->BeginPass(2), D3DERR_INVALIDCALL);
+    ASSERT_EQ(effect_->End(), S_OK);
+    EXPECT_EQ(Draw(), 0xFF0000FFu) << "the second pass (blue) is drawn last";
+}
+
+TEST_F(EffectTest, SameContentIsNotCompiledAgain) {
+    ASSERT_EQ(effect_->SetTechnique("Params"), S_OK);
+    const int built = ProgramCache::Instance().BuildCount();
+    effect_.reset();
+    effect_ = gfxtest::LoadTestEffect(gl_.device());
+    ASSERT_EQ(effect_->SetTechnique("Params"), S_OK);
+    EXPECT_EQ(ProgramCache::Instance().BuildCount(), built);
+    effect_->SetMatrix("WorldViewProj", gfxtest::MixerWorldViewProj());
+    effect_->OnLostDevice();
+    effect_->OnLostDevice();
+    ASSERT_EQ(effect_->OnResetDevice(), S_OK);
+    SetParams();
+    EXPECT_EQ(Draw(), kParamsColour);
+    EXPECT_EQ(ProgramCache::Instance().BuildCount(), built);
+
+    std::string changed = gfxtest::kTestEffect;
+    changed.replace(changed.find("Tint * Gain"), 11, "Tint * 2.0 ");
+    std::unique_ptr<Effect> other;
+    std::string errors;
+    ASSERT_EQ(Effect::CreateFromText(gl_.device(), changed, "changed.fxo", &other, &errors), S_OK);
+    ASSERT_EQ(other->SetTechnique("Params"), S_OK);
+    EXPECT_EQ(ProgramCache::Instance().BuildCount(), built + 1);
+}
+
+TEST_F(EffectTest, FilesLoadAndAMissingFileHasNoErrorText) {
+    TempDir dir;
+    const std::string path = dir / "VideoMixerV4.fxo";
+    std::ofstream(path) << gfxtest::kTestEffect;
+    std::unique_ptr<Effect> loaded;
+    std::string errors;
+    ASSERT_EQ(Effect::CreateFromFile(gl_.device(), path, &loaded, &errors), S_OK) << errors;
+    EXPECT_TRUE(loaded->HasTechnique("Simple"));
+    EXPECT_EQ(Effect::CreateFromFile(gl_.device(), dir / "missing.fxo", &loaded, &errors),
+              E_FILE_NOT_FOUND);
+    EXPECT_EQ(loaded, nullptr);
+    EXPECT_TRUE(errors.empty()) << errors;
+}
+
+struct BadEffect {
+    const char* what;
+    const char* text;
+    HRESULT result;
+    const char* errorPart; // expected in the error text
+};
+
+class BadEffectTest : public ::testing::TestWithParam<BadEffect> {};
+
+constexpr const char* kPrelude = "prelude {\n#version 330 core\nuniform float A;\n}\n";
+constexpr const char* kVertex =
+    "vertex {\nin vec3 inPosition;\nvoid main() { gl_Position = vec4(inPosition, 1.0); }\n}\n";
+
+std::string Compose(const std::string& text) {
+    std::string out = text;
+    for (const auto& [key, value] : {std::pair{"$P", kPrelude}, std::pair{"$V", kVertex}}) {
+        const auto at = out.find(key);
+        if (at != std::string::npos) {
+            out.replace(at, 2, value);
+        }
+    }
+    return out;
+}
+
+TEST_P(BadEffectTest, IsRefusedWithItsReason) {
+    GlTestContext gl(4, 4);
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    std::unique_ptr<Effect> effect;
+    std::string errors;
+    EXPECT_EQ(
+        Effect::CreateFromText(gl.device(), Compose(GetParam().text), "bad.fxo", &effect, &errors),
+        GetParam().result);
+    EXPECT_EQ(effect, nullptr);
+    EXPECT_NE(errors.find(GetParam().errorPart), std::string::npos) << errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadEffectTest,
+    ::testing::Values(
+        BadEffect{"NoVertex", "$P technique T { pass { void main() {} } }", D3DXERR_INVALIDDATA,
+                  "bad.fxo: the effect needs a prelude and a vertex block"},
+        BadEffect{"UnknownBlock", "$P$V\nshader X { }", D3DXERR_INVALIDDATA,
+                  "bad.fxo:10: expected prelude, vertex or technique"},
+        BadEffect{"UnclosedPass", "$P$V technique T { pass { void main() { }", D3DXERR_INVALIDDATA,
+                  "pass of technique T is not a { } block"},
+        BadEffect{"NoPass", "$P$V technique T { }", D3DXERR_INVALIDDATA, "technique T has no pass"},
+        BadEffect{"NoName", "$P$V technique { pass { } }", D3DXERR_INVALIDDATA,
+                  "technique without a name"},
+        BadEffect{"BadType", "prelude {\n#version 330 core\nuniform mat3 M;\n}\n$V",
+                  D3DXERR_INVALIDDATA, "parameter M has an unsupported type mat3"},
+        BadEffect{"VertexDoesNotCompile", "$P vertex { void main() { gl_Position = nothing; } }",
+                  E_FAIL, "nothing"},
+        BadEffect{"VertexWithoutMain", "$P vertex { void helper() { } }", E_FAIL,
+                  "vertex stage: no main function"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+} // namespace
