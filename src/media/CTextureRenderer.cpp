@@ -77,6 +77,22 @@ private:
     bool mapped_ = false;
 };
 
+// The renderer's view of a graphics texture it does not own.
+class GfxTextureView : public ChannelTexture {
+public:
+    explicit GfxTextureView(gfx::Texture* texture) : texture_(texture) {}
+    HRESULT LockRect(int level, TextureLock* out, unsigned flags) override {
+        gfx::LockedRect rect{};
+        const HRESULT hr = texture_->LockRect(level, &rect, flags);
+        *out = {rect.pitch, rect.bits};
+        return hr;
+    }
+    HRESULT UnlockRect(int level) override { return texture_->UnlockRect(level); }
+
+private:
+    gfx::Texture* texture_;
+};
+
 } // namespace
 
 CTextureRenderer::CTextureRenderer(std::mutex& channelLock, bool yuvMode)
@@ -191,10 +207,33 @@ HRESULT CTextureRenderer::CreateChannelTexture(const TextureMaker& make, int wid
     return S_OK;
 }
 
+HRESULT CTextureRenderer::CreateChannelTexture(gfx::Device& device, int width, int height,
+                                               int levels, gfx::Usage usage,
+                                               std::unique_ptr<gfx::Texture>* out) {
+    if (out == nullptr)
+        return E_POINTER;
+    const TextureMaker make = [&](int textureWidth, int textureHeight, int textureLevels,
+                                  TextureFormat format, std::unique_ptr<ChannelTexture>* view) {
+        const gfx::Format gfxFormat =
+            format == TextureFormat::A8L8 ? gfx::Format::A8L8 : gfx::Format::X8R8G8B8;
+        const HRESULT hr = gfx::Texture::Create(device, textureWidth, textureHeight, textureLevels,
+                                                usage, gfxFormat, out);
+        if (SUCCEEDED(hr))
+            *view = std::make_unique<GfxTextureView>(out->get());
+        return hr;
+    };
+    std::unique_ptr<ChannelTexture> view;
+    const HRESULT hr = CreateChannelTexture(make, width, height, levels, &view);
+    std::lock_guard lock(channelLock_);
+    textureView_ = std::move(view);
+    return hr;
+}
+
 void CTextureRenderer::DropTexture() {
     std::lock_guard lock(channelLock_);
     hasTexture_ = false;
     texture_ = nullptr;
+    textureView_.reset();
     textureWidth_ = 0;
     textureHeight_ = 0;
     std::lock_guard formatLock(formatMutex_);

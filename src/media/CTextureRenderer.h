@@ -21,6 +21,7 @@
 
 #include "media/ChannelTexture.h"
 #include "media/GstHandle.h"
+#include "platform/gfx/Texture.h"
 #include "platform/result.h"
 
 namespace media {
@@ -67,6 +68,9 @@ public:
     // texels, A8L8; RGB: X8R8G8B8), makes it through `make`, and shows the prerolled frame in it.
     HRESULT CreateChannelTexture(const TextureMaker& make, int width, int height, int levels,
                                  std::unique_ptr<ChannelTexture>* out);
+    // Window thread. The same for the engine's graphics device: the caller owns the texture.
+    HRESULT CreateChannelTexture(gfx::Device& device, int width, int height, int levels,
+                                 gfx::Usage usage, std::unique_ptr<gfx::Texture>* out);
     // Window thread: forgets the texture (its owner releases it).
     void DropTexture();
 
@@ -108,6 +112,7 @@ private:
     // Guarded by the channel lock; hasTexture_ lets a frame without a texture be dropped without
     // waiting for the lock (the window thread may hold it while the pipeline prerolls).
     ChannelTexture* texture_ = nullptr;
+    std::unique_ptr<ChannelTexture> textureView_; // the renderer's view of a gfx texture
     int textureWidth_ = 0;
     int textureHeight_ = 0;
     std::atomic<bool> hasTexture_{false};

@@ -166,6 +166,13 @@ HRESULT GraphBuilder::CreateChannelTexture(const TextureMaker& make, int width, 
     return renderer->CreateChannelTexture(make, width, height, levels, out);
 }
 
+HRESULT GraphBuilder::CreateChannelTexture(gfx::Device& device, int width, int height, int levels,
+                                           gfx::Usage usage, std::unique_ptr<gfx::Texture>* out) {
+    if (renderer == nullptr)
+        return E_FAIL;
+    return renderer->CreateChannelTexture(device, width, height, levels, usage, out);
+}
+
 std::string GraphBuilder::RawVideoPinName() const {
     return graph_ != nullptr ? graph_->RawVideoPinName() : std::string();
 }

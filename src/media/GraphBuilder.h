@@ -38,6 +38,8 @@ public:
 
     HRESULT CreateChannelTexture(const TextureMaker& make, int width, int height, int levels,
                                  std::unique_ptr<ChannelTexture>* out);
+    HRESULT CreateChannelTexture(gfx::Device& device, int width, int height, int levels,
+                                 gfx::Usage usage, std::unique_ptr<gfx::Texture>* out);
 
     HRESULT Run();
     HRESULT Pause();
