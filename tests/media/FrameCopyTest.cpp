@@ -110,7 +110,7 @@ TEST(FrameCopy, YvyuStoredInYuy2Order) {
 }
 
 TEST(FrameCopy, Rgb24TopDownShownUprightWithOpaqueAlpha) {
-    const int w = 3, h = 480, stride = 12; // 9 bytes of pixels, padded to 12
+    const int w = 7, h = 480, stride = 24; // 21 bytes of pixels, padded to 24
     auto src = Pattern(static_cast<std::size_t>(stride) * h, 7);
     std::vector<std::uint8_t> dst(static_cast<std::size_t>(4 * w) * h, 0);
     media::WidenRgb24(src.data(), stride, w, h, false, {dst.data(), 4 * w});
