@@ -80,6 +80,8 @@ public:
     GstCapsPtr InputType() const;
 
     bool YuvMode() const { return yuvMode_; }
+    // The renderer's element (its base sink's properties, e.g. sync).
+    GstElement* Element() const { return element_; }
     std::uint32_t TextureFormatValue() const;
     int BitsPerPixel() const;
     int SourcePitch() const;
