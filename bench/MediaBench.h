@@ -20,7 +20,8 @@ constexpr int kClipFrames = 250; // 10 s at 25 frames per second
 inline bool MakeClip(const std::string& path) {
     const std::string command =
         "gst-launch-1.0 -q videotestsrc num-buffers=" + std::to_string(kClipFrames) +
-        " pattern=smpte horizontal-speed=8 ! video/x-raw,width=1920,height=1080,framerate=25/1"
+        " pattern=smpte horizontal-speed=8 ! video/x-raw,format=I420,width=1920,height=1080,"
+        "framerate=25/1"
         " ! x264enc speed-preset=veryfast bitrate=8000 key-int-max=50 ! mp4mux ! filesink"
         " location=" +
         path;
