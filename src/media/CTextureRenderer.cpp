@@ -130,7 +130,6 @@ bool CTextureRenderer::DynamicTextures() const {
 }
 
 int CTextureRenderer::TextureWidth() const {
-    std::lock_guard lock(channelLock_);
     return textureWidth_;
 }
 

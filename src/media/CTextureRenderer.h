@@ -115,7 +115,7 @@ private:
     // waiting for the lock (the window thread may hold it while the pipeline prerolls).
     ChannelTexture* texture_ = nullptr;
     std::unique_ptr<ChannelTexture> textureView_; // the renderer's view of a gfx texture
-    int textureWidth_ = 0;
+    std::atomic<int> textureWidth_{0};            // written under the channel lock, read without it
     int textureHeight_ = 0;
     std::atomic<bool> hasTexture_{false};
 };

@@ -420,8 +420,12 @@ void ChannelPipeline::LinkAudioPad(GstPad* pad) {
     }
     g_object_set(volume, "volume", gain_, nullptr);
     gst_bin_add_many(GST_BIN(pipeline_.get()), convert, resample, volume, sink, nullptr);
-    if (!gst_element_link_many(convert, resample, volume, sink, nullptr))
+    if (!gst_element_link_many(convert, resample, volume, sink, nullptr)) {
+        // Still in NULL: taken out again so no sink waits for a preroll that cannot come.
+        for (GstElement* e : {convert, resample, volume, sink})
+            gst_bin_remove(GST_BIN(pipeline_.get()), e);
         return;
+    }
     for (GstElement* e : {sink, volume, resample, convert})
         gst_element_sync_state_with_parent(e);
     if (LinkIfFree(pad, convert)) {

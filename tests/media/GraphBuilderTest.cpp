@@ -259,3 +259,26 @@ TEST_F(GraphTest, OperationsWithoutAGraphAreHarmless) {
 }
 
 } // namespace
+
+namespace {
+
+// No channel fails for want of a sound card: an unknown audio element falls back to a fake sink
+// that keeps the clock.
+TEST_F(GraphTest, AudioSinkFallsBackToAClockedFakeSink) {
+    media::SetAudioSinkElement("no-such-audio-sink");
+    media::GstPtr<GstElement> sink = media::AdoptElement(media::MakeAudioSink());
+    ASSERT_NE(sink, nullptr);
+    EXPECT_STREQ(GST_OBJECT_NAME(gst_element_get_factory(sink.get())), "fakesink");
+    gboolean sync = FALSE;
+    g_object_get(sink.get(), "sync", &sync, nullptr);
+    EXPECT_TRUE(sync);
+    GraphBuilder graph(0);
+    ASSERT_EQ(Build(graph, Media().wmvAudio), S_OK);
+    ASSERT_EQ(graph.Run(), S_OK);
+    EXPECT_TRUE(WaitForEvent(graph, 2, 20.0));
+    media::SetAudioSinkElement("fakesink");
+    sink = media::AdoptElement(media::MakeAudioSink());
+    EXPECT_STREQ(GST_OBJECT_NAME(gst_element_get_factory(sink.get())), "fakesink");
+}
+
+} // namespace
