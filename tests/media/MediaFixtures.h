@@ -12,7 +12,7 @@ struct MediaFixtures {
     std::string wmvAudio;    // WMV2 + WMA2 in ASF, 2 s
     std::string wma;         // WMA2 in ASF, audio only, 2 s
     std::string mpg;         // MPEG-2 program stream, 2 s
-    std::string avi;         // MPEG-4 part 2 in AVI, 2 s
+    std::string avi;         // MPEG-4 (ASP) in AVI, 2 s
     std::string mp4;         // H.264 in MP4, 2 s
     std::string flv;         // H.264 in FLV, 2 s
     std::string jpg;         // 160x120 JPEG
