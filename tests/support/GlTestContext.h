@@ -1,5 +1,7 @@
 // A hidden SDL window with an OpenGL 3.3 core context (SDL's offscreen driver when no display is
-// set) and a gfx::Device on it, for tests that render for real on llvmpipe.
+// set) and a gfx::Device on it, for tests that render for real on llvmpipe. SDL's video and its GL
+// library stay loaded until the test program ends: unloading them unloads Mesa's driver, and what
+// the driver still referenced would then read as leaks under the leak checker.
 #pragma once
 
 #include <SDL.h>
@@ -17,12 +19,14 @@
 class GlTestContext {
 public:
     explicit GlTestContext(int width = 64, int height = 64) : width_(width), height_(height) {
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        static const bool videoUp = [] {
+            ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+            return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+        }();
+        if (!videoUp) {
             error_ = std::string("SDL_Init: ") + SDL_GetError();
             return;
         }
-        sdlStarted_ = true;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -52,9 +56,6 @@ public:
         }
         if (window_ != nullptr) {
             SDL_DestroyWindow(window_);
-        }
-        if (sdlStarted_) {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
     }
     GlTestContext(const GlTestContext&) = delete;
@@ -94,7 +95,6 @@ public:
 private:
     int width_;
     int height_;
-    bool sdlStarted_ = false;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     std::unique_ptr<gfx::Device> device_;

@@ -16,6 +16,16 @@
 
 namespace gfx::conventions {
 
+// GLSL for vertex stages that place quads in Direct3D pixel coordinates (x right, y down, pixel
+// centres on integers): the quad's edges are given on pixel edges and land there with texel
+// centres on pixel centres, as Direct3D needs the half-pixel step back for.
+inline constexpr const char* kPixelToClipGlsl = R"(
+vec4 lumivex_PixelToClip(vec2 pixel, vec2 targetSize) {
+    vec2 p = pixel - 0.5;
+    return vec4(p.x * 2.0 / targetSize.x - 1.0, 1.0 - p.y * 2.0 / targetSize.y, 0.0, 1.0);
+}
+)";
+
 // The uniform every wrapped vertex stage declares.
 inline constexpr const char* kUniformName = "lumivex_Conventions";
 

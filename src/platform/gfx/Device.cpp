@@ -540,7 +540,9 @@ void Device::ApplyTextures() {
             glBindTexture(GL_TEXTURE_2D, 0);
             continue;
         }
-        texture->Upload(); // binds it; a failed upload leaves the previous content
+        if (FAILED(texture->Upload())) { // binds it; a lost texture samples as none
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
         ApplySampler(unit);
     }
     glActiveTexture(GL_TEXTURE0);

@@ -10,6 +10,22 @@ struct FcPatternDeleter {
 };
 using FcPatternPtr = std::unique_ptr<FcPattern, FcPatternDeleter>;
 
+// fontconfig's configuration for all fonts alive; loaded again when fonts are made after the last
+// went (a private configuration, unlike FcInit's, can be given back whole).
+std::shared_ptr<FcConfig> SharedConfig() {
+    static std::weak_ptr<FcConfig> shared;
+    std::shared_ptr<FcConfig> config = shared.lock();
+    if (!config) {
+        FcConfig* loaded = FcInitLoadConfigAndFonts();
+        if (loaded == nullptr) {
+            return nullptr;
+        }
+        config.reset(loaded, FcConfigDestroy);
+        shared = config;
+    }
+    return config;
+}
+
 bool SetCellHeight(FT_Face face, int cellHeight) {
     if (FT_IS_SCALABLE(face)) {
         // Direct3D's font height is the cell height: ascent plus descent.
@@ -25,7 +41,8 @@ HRESULT FontFaces::Open(std::string_view faceName, int cellHeight, int weight, b
                         std::unique_ptr<FontFaces>* out, std::string* error) {
     std::unique_ptr<FontFaces> faces(new FontFaces());
     FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0 || FcInit() != FcTrue) {
+    faces->config_ = SharedConfig();
+    if (!faces->config_ || FT_Init_FreeType(&library) != 0) {
         *error = "FreeType or fontconfig could not start";
         return E_FAIL;
     }
@@ -40,10 +57,11 @@ HRESULT FontFaces::Open(std::string_view faceName, int cellHeight, int weight, b
     FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, cellHeight);
     FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcConfigSubstitute(faces->config_.get(), pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    faces->candidates_.reset(FcFontSort(nullptr, pattern.get(), FcTrue, nullptr, &result));
+    faces->candidates_.reset(
+        FcFontSort(faces->config_.get(), pattern.get(), FcTrue, nullptr, &result));
     if (!faces->candidates_ || faces->candidates_->nfont == 0) {
         *error = "no installed font matches \"" + family + "\"";
         return E_FAIL;

@@ -51,6 +51,7 @@ private:
     FontFaces() = default;
     Face* Load(int candidate);
 
+    std::shared_ptr<FcConfig> config_; // shared by the fonts alive, freed with the last
     FtLibraryPtr library_;
     FcFontSetPtr candidates_;                  // fontconfig's ranking, best first
     std::vector<std::unique_ptr<Face>> faces_; // loaded faces; [0] is the primary one

@@ -8,18 +8,14 @@ namespace gfx {
 
 namespace {
 
-constexpr const char* kVertexStage = R"(#version 330 core
+constexpr const char* kVertexMain = R"(
 uniform vec2 lumivex_TargetSize;
 in vec4 inPosition;
 in vec4 inDiffuse;
 out vec2 uv;
 out vec4 colour;
 void main() {
-    // Direct3D pixel coordinates: pixel centres on integers, so a texel-exact quad is placed half
-    // a pixel up and left of its pixel edges.
-    vec2 p = inPosition.xy - 0.5;
-    gl_Position = vec4(p.x * 2.0 / lumivex_TargetSize.x - 1.0,
-                       1.0 - p.y * 2.0 / lumivex_TargetSize.y, 0.0, 1.0);
+    gl_Position = lumivex_PixelToClip(inPosition.xy, lumivex_TargetSize);
     uv = inPosition.zw;
     colour = inDiffuse;
 }
@@ -55,7 +51,9 @@ HRESULT TextSprite::OnResetDevice() {
         return S_OK;
     }
     std::string log;
-    HRESULT hr = BuildProgram(kVertexStage, kFragmentStage, &program_, &log);
+    const std::string vertexStage =
+        std::string("#version 330 core\n") + conventions::kPixelToClipGlsl + kVertexMain;
+    HRESULT hr = BuildProgram(vertexStage, kFragmentStage, &program_, &log);
     if (FAILED(hr)) {
         return hr;
     }

@@ -130,11 +130,11 @@ HRESULT Texture::Upload() {
     if (!texture_) {
         return D3DERR_DEVICELOST;
     }
+    glBindTexture(GL_TEXTURE_2D, texture_.get());
     if (desc_.usage == Usage::RenderTarget) {
         return S_OK;
     }
     const GlFormat gl = GlFormatOf(desc_.format);
-    glBindTexture(GL_TEXTURE_2D, texture_.get());
     return staging_.Upload(desc_.width, desc_.height, gl.format, gl.type);
 }
 

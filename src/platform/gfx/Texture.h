@@ -40,7 +40,7 @@ public:
 
     // Window thread: level 0 as a surface (owned by the texture, valid while it lives).
     HRESULT GetSurfaceLevel(int level, Surface** out);
-    // Window thread: moves staged changes into the GL texture; nothing to do when none changed.
+    // Window thread: binds the texture to the active unit and moves staged changes into it.
     HRESULT Upload();
     // Window thread: gives back the GL objects / makes them again (content after a reset: black,
     // or the last staged content for lockable textures). Both are harmless when repeated.

@@ -62,6 +62,8 @@ TEST_P(RenderTest, PatternComesBackUprightUnshiftedExact) {
     effect->SetTexture("SamplerTex0", source.get());
     ASSERT_EQ(DrawEffect(device, *effect), S_OK);
 
+    // The source goes: what reaches the back buffer must come from the render target.
+    source.reset();
     ASSERT_EQ(device.SetRenderTarget(0, backBuffer), S_OK);
     ASSERT_EQ(device.SetDepthStencilSurface(depth), S_OK);
     ASSERT_EQ(device.Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF00FF00u, 1.0f, 0), S_OK);
