@@ -7,6 +7,7 @@
 #include "app/DeviceCallbacks.h"
 #include "app/Paths.h"
 #include "database/Profile.h"
+#include "media/MediaSettings.h"
 #include "platform/framework/Framework.h"
 #include "platform/framework/Options.h"
 #include "platform/os/MessageBox.h"
@@ -66,6 +67,7 @@ int LumivexMain(void* hInstance, const char* /*lpCmdLine*/) {
     }
 
     framework::SetupMessageBoxes(parsed.options);
+    media::SetAudioSinkElement(parsed.options.audioSink);
     RegisterCallbacks();
     framework::SetCursorSettings(true, true);
     if (!LoadConfiguration())

@@ -1,0 +1,126 @@
+// The program's own video renderer: a GstVideoSink subclass that accepts a fixed set of raw
+// formats by mode and copies every frame into the channel texture under the channel lock.
+//
+// Threads: CheckMediaType and SetMediaType run where GStreamer negotiates (a streaming thread or
+// the thread that prerolls); DoRenderSample runs on the channel's streaming thread; the texture
+// operations run on the window thread. The negotiated format is guarded by formatMutex_; the
+// texture pointer by the channel lock (lock order: channel lock, then formatMutex_). The channel
+// lock is the engine's std::mutex: not recursive, so callers of CreateChannelTexture and
+// DropTexture must not hold it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include <gst/gst.h>
+#include <gst/video/video.h>
+
+#include "media/ChannelTexture.h"
+#include "media/GstHandle.h"
+#include "platform/gfx/Texture.h"
+#include "platform/result.h"
+
+namespace media {
+
+constexpr std::uint32_t MakeFourCC(char a, char b, char c, char d) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(a)) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(b)) << 8) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(c)) << 16) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(d)) << 24);
+}
+
+// textureFormat values: which decoding the mixer applies to the texture.
+constexpr std::uint32_t kTextureFormatNone = 0;
+constexpr std::uint32_t kTextureFormatX8R8G8B8 = 22;
+constexpr std::uint32_t kTextureFormatYUY2 = MakeFourCC('Y', 'U', 'Y', '2');
+constexpr std::uint32_t kTextureFormatUYVY = MakeFourCC('U', 'Y', 'V', 'Y');
+constexpr std::uint32_t kTextureFormatYV12 = MakeFourCC('Y', 'V', '1', '2');
+
+// A format outside the renderer's mode.
+constexpr HRESULT kRendererTypeRefused = MakeHResult(0x88760091u);
+// Lock flag for dynamic textures: the previous contents may be thrown away.
+constexpr unsigned kLockDiscard = 0x2000u;
+
+constexpr const char* kRendererElementName = "Quillbox Video Renderer";
+
+// Makes a channel texture of the given size and format; the engine owns what it returns.
+using TextureMaker = std::function<HRESULT(int width, int height, int levels, TextureFormat format,
+                                           std::unique_ptr<ChannelTexture>* out)>;
+
+class CTextureRenderer {
+public:
+    // Makes the renderer's element. The element owns the renderer: the renderer lives until the
+    // element's last reference goes. `renderer` is a non-owning view for the graph builder.
+    static HRESULT Create(std::mutex& channelLock, bool yuvMode, GstPtr<GstElement>* element,
+                          CTextureRenderer** renderer);
+
+    HRESULT CheckMediaType(const GstCaps* caps);
+    HRESULT SetMediaType(const GstCaps* caps);
+    // S_OK when the frame was written; E_UNEXPECTED when there is no texture (the frame is
+    // dropped, the pipeline goes on).
+    HRESULT DoRenderSample(GstBuffer* buffer);
+
+    // Window thread. Sizes the texture for the negotiated format (YUV: width rounded up to 32
+    // texels, A8L8; RGB: X8R8G8B8), makes it through `make`, and shows the prerolled frame in it.
+    HRESULT CreateChannelTexture(const TextureMaker& make, int width, int height, int levels,
+                                 std::unique_ptr<ChannelTexture>* out);
+    // Window thread. The same for the engine's graphics device: the caller owns the texture.
+    HRESULT CreateChannelTexture(gfx::Device& device, int width, int height, int levels,
+                                 gfx::Usage usage, std::unique_ptr<gfx::Texture>* out);
+    // Window thread: forgets the texture (its owner releases it).
+    void DropTexture();
+
+    // The caps this renderer accepts in its mode.
+    GstCapsPtr ModeCaps() const;
+    // The type most recently offered to CheckMediaType, null before any.
+    GstCapsPtr InputType() const;
+
+    bool YuvMode() const { return yuvMode_; }
+    // The renderer's element (its base sink's properties, e.g. sync).
+    GstElement* Element() const { return element_; }
+    std::uint32_t TextureFormatValue() const;
+    int BitsPerPixel() const;
+    int SourcePitch() const;
+    int TextureWidth() const;
+    bool DynamicTextures() const;
+
+    // Negotiated frame size; read by the engine after the graph is built.
+    std::atomic<int> videoWidth{0};
+    std::atomic<int> videoHeight{0};
+
+private:
+    CTextureRenderer(std::mutex& channelLock, bool yuvMode);
+    friend struct TextureSinkAccess;
+
+    HRESULT CopyFrame(const GstVideoFrame& frame, const TextureLock& rect) const;
+
+    std::mutex& channelLock_;
+    const bool yuvMode_;
+    GstElement* element_ = nullptr; // the owning element, for the prerolled frame
+
+    mutable std::mutex formatMutex_;
+    GstCapsPtr inputType_;
+    GstVideoInfo videoInfo_{};
+    bool haveVideoInfo_ = false;
+    std::uint32_t textureFormat_ = kTextureFormatNone;
+    int bitsPerPixel_ = 16;
+    int sourcePitch_ = 0;
+    bool dynamicTextures_ = false;
+
+    // Guarded by the channel lock; hasTexture_ lets a frame without a texture be dropped without
+    // waiting for the lock (the window thread may hold it while the pipeline prerolls).
+    ChannelTexture* texture_ = nullptr;
+    std::unique_ptr<ChannelTexture> textureView_; // the renderer's view of a gfx texture
+    std::atomic<int> textureWidth_{0};            // written under the channel lock, read without it
+    int textureHeight_ = 0;
+    std::atomic<bool> hasTexture_{false};
+};
+
+// Registers the renderer's element factory in this process (idempotent).
+void RegisterTextureRenderer();
+
+} // namespace media

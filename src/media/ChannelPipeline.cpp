@@ -1,0 +1,520 @@
+// Building, prerolling and taking down a channel pipeline's source branch. The pad callbacks
+// (streaming threads) only link pads and add the audio branch; decisions that change the
+// renderer's place are posted to the bus and taken on the window thread while it waits.
+#include "media/ChannelPipeline.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "media/MediaSettings.h"
+#include "media/MediaTypes.h"
+
+namespace media {
+
+namespace {
+
+constexpr const char* kPadsDoneMessage = "lumivex-pads-done";
+
+// Streaming threads. Keeps what the graph builder reads: end, errors, the pipeline's own state
+// changes and preroll completion, and our own pad notices; everything else is dropped at once.
+GstBusSyncReply FilterBus(GstBus*, GstMessage* message, gpointer pipeline) {
+    const bool fromPipeline = GST_MESSAGE_SRC(message) == GST_OBJECT_CAST(pipeline);
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_EOS:
+    case GST_MESSAGE_ERROR:
+    case GST_MESSAGE_APPLICATION:
+        return GST_BUS_PASS;
+    case GST_MESSAGE_STATE_CHANGED:
+    case GST_MESSAGE_ASYNC_DONE:
+        return fromPipeline ? GST_BUS_PASS : GST_BUS_DROP;
+    default:
+        return GST_BUS_DROP;
+    }
+}
+
+// Streaming threads: software video decoders get a share of the cores, so four channels do not
+// start four threads per core each.
+void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer) {
+    GstElementFactory* factory = gst_element_get_factory(element);
+    if (factory == nullptr)
+        return;
+    const gchar* klass = gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS);
+    if (klass == nullptr || std::strstr(klass, "Decoder") == nullptr ||
+        std::strstr(klass, "Video") == nullptr)
+        return;
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-threads") != nullptr)
+        g_object_set(element, "max-threads", DecoderThreads(), nullptr);
+}
+
+bool HasAudioDevice() {
+    if (std::getenv("PULSE_SERVER") != nullptr)
+        return true;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+        const std::string base(runtime);
+        for (const char* name : {"/pulse/native", "/pipewire-0"})
+            if (g_file_test((base + name).c_str(), G_FILE_TEST_EXISTS))
+                return true;
+    }
+    GDir* dir = g_dir_open("/dev/snd", 0, nullptr);
+    if (dir == nullptr)
+        return false;
+    bool playback = false;
+    while (const gchar* name = g_dir_read_name(dir))
+        playback = playback || (g_str_has_prefix(name, "pcm") && g_str_has_suffix(name, "p"));
+    g_dir_close(dir);
+    return playback;
+}
+
+GstElement* MakeFakeAudioSink() {
+    GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+    if (sink != nullptr)
+        g_object_set(sink, "sync", TRUE, nullptr);
+    return sink;
+}
+
+std::string CapsName(GstPad* pad) {
+    GstCapsPtr caps(gst_pad_get_current_caps(pad));
+    if (caps == nullptr)
+        caps.reset(gst_pad_query_caps(pad, nullptr));
+    if (caps == nullptr || gst_caps_get_size(caps.get()) == 0)
+        return {};
+    return gst_structure_get_name(gst_caps_get_structure(caps.get(), 0));
+}
+
+bool LinkIfFree(GstPad* pad, GstElement* next) {
+    GstPtr<GstPad> sink(gst_element_get_static_pad(next, "sink"));
+    return sink != nullptr && !gst_pad_is_linked(sink.get()) &&
+           GST_PAD_LINK_SUCCESSFUL(gst_pad_link(pad, sink.get()));
+}
+
+} // namespace
+
+GstElement* MakeAudioSink() {
+    const std::string name = AudioSinkElement();
+    GstElement* sink = nullptr;
+    if (!name.empty())
+        sink = gst_element_factory_make(name.c_str(), nullptr);
+    else if (HasAudioDevice())
+        sink = gst_element_factory_make("autoaudiosink", nullptr);
+    return sink != nullptr ? sink : MakeFakeAudioSink();
+}
+
+HRESULT ResultFromError(const GError* error) {
+    if (error == nullptr)
+        return E_FAIL;
+    if (error->domain == GST_RESOURCE_ERROR)
+        return error->code == GST_RESOURCE_ERROR_NOT_FOUND ? VFW_E_NOT_FOUND : E_FAIL;
+    if (error->domain == GST_CORE_ERROR)
+        return error->code == GST_CORE_ERROR_MISSING_PLUGIN ? VFW_E_UNSUPPORTED_STREAM : E_FAIL;
+    if (error->domain != GST_STREAM_ERROR)
+        return E_FAIL;
+    switch (error->code) {
+    case GST_STREAM_ERROR_TYPE_NOT_FOUND:
+        return VFW_E_UNKNOWN_FILE_TYPE;
+    case GST_STREAM_ERROR_CODEC_NOT_FOUND:
+    case GST_STREAM_ERROR_NOT_IMPLEMENTED:
+        return VFW_E_UNSUPPORTED_STREAM;
+    case GST_STREAM_ERROR_FORMAT:
+        return VFW_E_TYPE_NOT_ACCEPTED;
+    case GST_STREAM_ERROR_FAILED:
+        return VFW_E_CANNOT_RENDER;
+    default:
+        return VFW_E_INVALID_FILE_FORMAT;
+    }
+}
+
+std::unique_ptr<ChannelPipeline> ChannelPipeline::Create(int channel) {
+    InitializeMedia();
+    const std::string name = "channel " + std::to_string(channel + 1);
+    GstPtr<GstElement> pipeline = AdoptElement(gst_pipeline_new(name.c_str()));
+    if (pipeline == nullptr)
+        return nullptr;
+    return std::unique_ptr<ChannelPipeline>(new ChannelPipeline(std::move(pipeline)));
+}
+
+ChannelPipeline::ChannelPipeline(GstPtr<GstElement> pipeline) : pipeline_(std::move(pipeline)) {
+    GstPtr<GstBus> bus(gst_element_get_bus(pipeline_.get()));
+    gst_bus_set_sync_handler(bus.get(), FilterBus, pipeline_.get(), nullptr);
+    g_signal_connect(pipeline_.get(), "deep-element-added", G_CALLBACK(OnElementAdded), nullptr);
+}
+
+ChannelPipeline::~ChannelPipeline() {
+    gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
+    GstPtr<GstBus> bus(gst_element_get_bus(pipeline_.get()));
+    gst_bus_set_sync_handler(bus.get(), nullptr, nullptr, nullptr);
+}
+
+HRESULT ChannelPipeline::AddRenderer(GstElement* renderer) {
+    GstPtr<GstElement> converter = AdoptElement(gst_element_factory_make("videoconvert", nullptr));
+    if (renderer == nullptr || converter == nullptr)
+        return E_FAIL;
+    GstBin* bin = GST_BIN(pipeline_.get());
+    if (!gst_bin_add(bin, GST_ELEMENT(gst_object_ref(renderer))))
+        return E_FAIL;
+    if (!gst_bin_add(bin, GST_ELEMENT(gst_object_ref(converter.get()))) ||
+        !gst_element_link(converter.get(), renderer)) {
+        gst_bin_remove(bin, renderer);
+        gst_bin_remove(bin, converter.get());
+        return E_FAIL;
+    }
+    renderer_.reset(GST_ELEMENT(gst_object_ref(renderer)));
+    converter_ = std::move(converter);
+    return S_OK;
+}
+
+bool ChannelPipeline::HasRenderer() const {
+    return renderer_ != nullptr && GST_OBJECT_PARENT(renderer_.get()) != nullptr;
+}
+
+void ChannelPipeline::RemoveRenderer() {
+    for (GstElement* element : {converter_.get(), renderer_.get()}) {
+        if (element == nullptr || GST_OBJECT_PARENT(element) == nullptr)
+            continue;
+        gst_element_set_locked_state(element, TRUE);
+        gst_bin_remove(GST_BIN(pipeline_.get()), element);
+        gst_element_set_state(element, GST_STATE_NULL);
+        gst_element_set_locked_state(element, FALSE);
+    }
+}
+
+GstElement* ChannelPipeline::MakeSource(const std::string& path, HRESULT* hr) {
+    GstElement* source = nullptr;
+    if (IsAddress(path)) {
+        source = gst_element_make_from_uri(GST_URI_SRC, path.c_str(), nullptr, nullptr);
+    } else {
+        source = gst_element_factory_make("filesrc", nullptr);
+        if (source != nullptr)
+            g_object_set(source, "location", path.c_str(), nullptr);
+    }
+    *hr = source != nullptr ? S_OK : VFW_E_UNSUPPORTED_STREAM;
+    return source;
+}
+
+HRESULT ChannelPipeline::BuildBranch(const std::string& path, Route route) {
+    HRESULT hr = S_OK;
+    GstElement* source = MakeSource(path, &hr);
+    if (source == nullptr)
+        return hr;
+    const bool windowsMedia = route == Route::WindowsMedia;
+    GstElement* next = gst_element_factory_make(windowsMedia ? "asfdemux" : "decodebin", nullptr);
+    if (next == nullptr) {
+        gst_object_unref(gst_object_ref_sink(source));
+        return VFW_E_UNSUPPORTED_STREAM;
+    }
+    gst_bin_add_many(GST_BIN(pipeline_.get()), source, next, nullptr);
+    source_ = source;
+    demux_ = next;
+    g_signal_connect(next, "pad-added",
+                     G_CALLBACK(windowsMedia ? OnDemuxPadAdded : OnDecodePadAdded), this);
+    g_signal_connect(next, "no-more-pads",
+                     G_CALLBACK(windowsMedia ? OnDemuxNoMorePads : OnNoMorePads), this);
+    GstPtr<GstPad> fixed(gst_element_get_static_pad(source, "src"));
+    if (fixed != nullptr)
+        return gst_element_link(source, next) ? S_OK : VFW_E_CANNOT_RENDER;
+    g_signal_connect(source, "pad-added", G_CALLBACK(OnSourcePadAdded), this);
+    return S_OK;
+}
+
+ChannelPipeline::RenderResult ChannelPipeline::Render(const std::string& path, Route route) {
+    RenderResult result;
+    result.hr = BuildBranch(path, route);
+    if (SUCCEEDED(result.hr))
+        result = Preroll();
+    else
+        result.sourceFailed = true;
+    if (FAILED(result.hr))
+        ResetBranch();
+    return result;
+}
+
+bool ChannelPipeline::IsSourceSide(GstObject* object) const {
+    return object == GST_OBJECT_CAST(source_) ||
+           (demux_ != nullptr && GST_OBJECT_PARENT(object) == GST_OBJECT_CAST(demux_)) ||
+           object == GST_OBJECT_CAST(demux_);
+}
+
+ChannelPipeline::RenderResult ChannelPipeline::Preroll() {
+    RenderResult result;
+    GstPtr<GstBus> bus(gst_element_get_bus(pipeline_.get()));
+    const GstStateChangeReturn change = gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED);
+    if (change == GST_STATE_CHANGE_NO_PREROLL || change == GST_STATE_CHANGE_SUCCESS)
+        return result;
+    const gint64 deadline = g_get_monotonic_time() + gint64{PrerollTimeoutMs()} * 1000;
+    const auto types = static_cast<GstMessageType>(GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ERROR |
+                                                   GST_MESSAGE_APPLICATION);
+    for (;;) {
+        const gint64 left = change == GST_STATE_CHANGE_FAILURE
+                                ? 0
+                                : std::max<gint64>(0, deadline - g_get_monotonic_time());
+        GstMessagePtr message(gst_bus_timed_pop_filtered(bus.get(), left * 1000, types));
+        if (message == nullptr) {
+            result.hr = change == GST_STATE_CHANGE_FAILURE ? E_FAIL : VFW_E_TIMEOUT;
+            result.sourceFailed = true;
+            return result;
+        }
+        switch (GST_MESSAGE_TYPE(message.get())) {
+        case GST_MESSAGE_ASYNC_DONE:
+            return result;
+        case GST_MESSAGE_ERROR: {
+            GError* error = nullptr;
+            gst_message_parse_error(message.get(), &error, nullptr);
+            GErrorPtr owned(error);
+            result.hr = ResultFromError(error);
+            result.sourceFailed = IsSourceSide(GST_MESSAGE_SRC(message.get()));
+            return result;
+        }
+        default: {
+            const GstStructure* s = gst_message_get_structure(message.get());
+            gboolean hasVideo = TRUE;
+            if (s != nullptr && gst_structure_has_name(s, kPadsDoneMessage) &&
+                gst_structure_get_boolean(s, "has-video", &hasVideo))
+                HandlePadsDone(hasVideo);
+        }
+        }
+    }
+}
+
+// A demuxer may preroll the renderer with a gap before the first frame; the frame size is known
+// only once the video caps arrive, which they do while the pipeline stays paused.
+void ChannelPipeline::WaitForVideoCaps(gint64 deadline) {
+    if (!HasRenderer())
+        return;
+    GstPtr<GstPad> pad(gst_element_get_static_pad(renderer_.get(), "sink"));
+    while (g_get_monotonic_time() < deadline && !gst_pad_has_current_caps(pad.get())) {
+        {
+            std::lock_guard lock(branchMutex_);
+            if (!videoLinked_ && rawVideoPin_.empty())
+                return;
+        }
+        g_usleep(2000);
+    }
+}
+
+// Window thread, while prerolling: with no video stream the renderer would wait for a frame
+// forever, so it leaves the pipeline and the rest (the audio) prerolls alone.
+void ChannelPipeline::HandlePadsDone(bool hasVideo) {
+    if (!hasVideo)
+        RemoveRenderer();
+}
+
+void ChannelPipeline::ResetBranch() {
+    gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
+    std::vector<GstElement*> doomed;
+    GstIterator* it = gst_bin_iterate_elements(GST_BIN(pipeline_.get()));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+        auto* element = GST_ELEMENT(g_value_get_object(&item));
+        if (element != renderer_.get() && element != converter_.get())
+            doomed.push_back(GST_ELEMENT(gst_object_ref(element)));
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    for (GstElement* element : doomed) {
+        gst_bin_remove(GST_BIN(pipeline_.get()), element);
+        gst_object_unref(element);
+    }
+    source_ = nullptr;
+    demux_ = nullptr;
+    if (renderer_ != nullptr && !HasRenderer()) {
+        GstPtr<GstElement> renderer = std::move(renderer_);
+        converter_.reset();
+        AddRenderer(renderer.get());
+    }
+    GstPtr<GstBus> bus(gst_element_get_bus(pipeline_.get()));
+    gst_bus_set_flushing(bus.get(), TRUE);
+    gst_bus_set_flushing(bus.get(), FALSE);
+    std::lock_guard lock(branchMutex_);
+    videoLinked_ = audioLinked_ = false;
+    videoPads_ = audioPads_ = 0;
+    rawVideoPin_.clear();
+    rawAudioPin_.clear();
+    volume_.reset();
+}
+
+void ChannelPipeline::OnSourcePadAdded(GstElement*, GstPad* pad, gpointer data) {
+    auto* self = static_cast<ChannelPipeline*>(data);
+    if (self->demux_ != nullptr)
+        LinkIfFree(pad, self->demux_);
+}
+
+// Streaming thread: the ASF demuxer's pads stand for the reader's pins; the first video and the
+// first audio stream are decoded, any further ones stay unlinked.
+void ChannelPipeline::OnDemuxPadAdded(GstElement*, GstPad* pad, gpointer data) {
+    auto* self = static_cast<ChannelPipeline*>(data);
+    const char* padName = GST_PAD_NAME(pad);
+    const bool video = g_str_has_prefix(padName, "video");
+    const bool audio = g_str_has_prefix(padName, "audio");
+    {
+        std::lock_guard lock(self->branchMutex_);
+        if (video) {
+            const int index = self->videoPads_++;
+            if (!self->rawVideoPin_.empty() || index > 1)
+                return;
+            self->rawVideoPin_ = "Raw Video " + std::to_string(index);
+        } else if (audio) {
+            const int index = self->audioPads_++;
+            if (!self->rawAudioPin_.empty() || index > 1)
+                return;
+            self->rawAudioPin_ = "Raw Audio " + std::to_string(index);
+        } else {
+            return;
+        }
+    }
+    self->AddDecodeBin(pad);
+}
+
+// Streaming thread. Each demuxed stream gets its own queue, so a sink waiting for preroll on
+// one stream does not hold the demuxer back from the other.
+void ChannelPipeline::AddDecodeBin(GstPad* pad) {
+    GstElement* queue = gst_element_factory_make("queue", nullptr);
+    GstElement* decoder = gst_element_factory_make("decodebin", nullptr);
+    if (queue == nullptr || decoder == nullptr) {
+        for (GstElement* e : {queue, decoder})
+            if (e != nullptr)
+                gst_object_unref(gst_object_ref_sink(e));
+        return;
+    }
+    // Bounded by bytes only: the muxer may put a second or more of one stream ahead of the other.
+    g_object_set(queue, "max-size-time", guint64{0}, "max-size-buffers", 0u, "max-size-bytes",
+                 64u << 20, nullptr);
+    g_signal_connect(decoder, "pad-added", G_CALLBACK(OnDecodePadAdded), this);
+    gst_bin_add_many(GST_BIN(pipeline_.get()), queue, decoder, nullptr);
+    if (!gst_element_link(queue, decoder))
+        return;
+    gst_element_sync_state_with_parent(decoder);
+    gst_element_sync_state_with_parent(queue);
+    LinkIfFree(pad, queue);
+}
+
+void ChannelPipeline::OnDecodePadAdded(GstElement*, GstPad* pad, gpointer data) {
+    static_cast<ChannelPipeline*>(data)->LinkDecodedPad(pad);
+}
+
+void ChannelPipeline::LinkDecodedPad(GstPad* pad) {
+    const std::string name = CapsName(pad);
+    if (name == "video/x-raw") {
+        std::lock_guard lock(branchMutex_);
+        if (!videoLinked_ && converter_ != nullptr && LinkIfFree(pad, converter_.get()))
+            videoLinked_ = true;
+    } else if (name == "audio/x-raw") {
+        LinkAudioPad(pad);
+    }
+}
+
+// Streaming thread: decoded audio -> audioconvert -> audioresample -> volume -> audio sink.
+void ChannelPipeline::LinkAudioPad(GstPad* pad) {
+    std::lock_guard lock(branchMutex_);
+    if (audioLinked_)
+        return;
+    GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
+    GstElement* resample = gst_element_factory_make("audioresample", nullptr);
+    GstElement* volume = gst_element_factory_make("volume", nullptr);
+    GstElement* sink = MakeAudioSink();
+    if (convert == nullptr || resample == nullptr || volume == nullptr || sink == nullptr) {
+        for (GstElement* e : {convert, resample, volume, sink})
+            if (e != nullptr)
+                gst_object_unref(gst_object_ref_sink(e));
+        return;
+    }
+    g_object_set(volume, "volume", gain_, nullptr);
+    gst_bin_add_many(GST_BIN(pipeline_.get()), convert, resample, volume, sink, nullptr);
+    if (!gst_element_link_many(convert, resample, volume, sink, nullptr)) {
+        // Still in NULL: taken out again so no sink waits for a preroll that cannot come.
+        for (GstElement* e : {convert, resample, volume, sink})
+            gst_bin_remove(GST_BIN(pipeline_.get()), e);
+        return;
+    }
+    for (GstElement* e : {sink, volume, resample, convert})
+        gst_element_sync_state_with_parent(e);
+    if (LinkIfFree(pad, convert)) {
+        audioLinked_ = true;
+        volume_.reset(GST_ELEMENT(gst_object_ref(volume)));
+    }
+}
+
+void ChannelPipeline::PostPadsDone(bool hasVideo) {
+    GstStructure* s = gst_structure_new(kPadsDoneMessage, "has-video", G_TYPE_BOOLEAN,
+                                        hasVideo ? TRUE : FALSE, nullptr);
+    GstObject* pipeline = GST_OBJECT_CAST(pipeline_.get());
+    gst_element_post_message(pipeline_.get(), gst_message_new_application(pipeline, s));
+}
+
+void ChannelPipeline::OnNoMorePads(GstElement*, gpointer data) {
+    auto* self = static_cast<ChannelPipeline*>(data);
+    std::unique_lock lock(self->branchMutex_);
+    const bool video = self->videoLinked_;
+    lock.unlock();
+    self->PostPadsDone(video);
+}
+
+void ChannelPipeline::OnDemuxNoMorePads(GstElement*, gpointer data) {
+    auto* self = static_cast<ChannelPipeline*>(data);
+    std::unique_lock lock(self->branchMutex_);
+    const bool video = !self->rawVideoPin_.empty();
+    lock.unlock();
+    self->PostPadsDone(video);
+}
+
+std::string ChannelPipeline::RawVideoPinName() const {
+    std::lock_guard lock(branchMutex_);
+    return rawVideoPin_;
+}
+
+std::string ChannelPipeline::RawAudioPinName() const {
+    std::lock_guard lock(branchMutex_);
+    return rawAudioPin_;
+}
+
+GstStateChangeReturn ChannelPipeline::SetState(GstState state) {
+    return gst_element_set_state(pipeline_.get(), state);
+}
+
+void ChannelPipeline::WaitForState(GstClockTime timeout) {
+    gst_element_get_state(pipeline_.get(), nullptr, nullptr, timeout);
+}
+
+bool ChannelPipeline::QueryPosition(double* seconds) const {
+    gint64 ns = 0;
+    if (!gst_element_query_position(pipeline_.get(), GST_FORMAT_TIME, &ns) || ns < 0)
+        return false;
+    *seconds = static_cast<double>(ns) / GST_SECOND;
+    return true;
+}
+
+bool ChannelPipeline::QueryDuration(double* seconds) const {
+    gint64 ns = 0;
+    if (!gst_element_query_duration(pipeline_.get(), GST_FORMAT_TIME, &ns) || ns < 0)
+        return false;
+    *seconds = static_cast<double>(ns) / GST_SECOND;
+    return true;
+}
+
+bool ChannelPipeline::Seek(double seconds) {
+    const auto ns = static_cast<gint64>(std::llround(std::max(0.0, seconds) * GST_SECOND));
+    return gst_element_seek_simple(
+        pipeline_.get(), GST_FORMAT_TIME,
+        static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), ns);
+}
+
+void ChannelPipeline::SetGain(double gain) {
+    std::lock_guard lock(branchMutex_);
+    gain_ = gain;
+    if (volume_ != nullptr)
+        g_object_set(volume_.get(), "volume", gain, nullptr);
+}
+
+double ChannelPipeline::Gain() const {
+    std::lock_guard lock(branchMutex_);
+    return gain_;
+}
+
+GstMessagePtr ChannelPipeline::PopEvent() {
+    GstPtr<GstBus> bus(gst_element_get_bus(pipeline_.get()));
+    const auto types = static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR |
+                                                   GST_MESSAGE_STATE_CHANGED);
+    return GstMessagePtr(gst_bus_pop_filtered(bus.get(), types));
+}
+
+} // namespace media

@@ -1,0 +1,111 @@
+// The GStreamer mechanics of one channel graph: a GstPipeline with the renderer behind a
+// converter, source branches built by route (decodebin, or an ASF demuxer with a decodebin per
+// stream), an audio branch with a volume element, the bounded preroll, the filtered bus.
+//
+// Threads: every public operation runs on the window thread. The pad callbacks run on GStreamer's
+// streaming threads and touch only the fields under branchMutex_; they never wait for the window
+// thread. The bus keeps only the messages the graph builder reads (its sync handler drops others).
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include <gst/gst.h>
+
+#include "media/GstHandle.h"
+#include "platform/result.h"
+
+namespace media {
+
+class ChannelPipeline {
+public:
+    enum class Route { Decode, WindowsMedia };
+
+    struct RenderResult {
+        HRESULT hr = S_OK;
+        bool sourceFailed = false; // the source or the demuxer failed (the file did not load)
+    };
+
+    // Null when GStreamer cannot make a pipeline.
+    static std::unique_ptr<ChannelPipeline> Create(int channel);
+    ~ChannelPipeline();
+    ChannelPipeline(const ChannelPipeline&) = delete;
+    ChannelPipeline& operator=(const ChannelPipeline&) = delete;
+
+    // Puts the renderer (named as it is) into the pipeline behind a videoconvert.
+    HRESULT AddRenderer(GstElement* renderer);
+    // Takes the renderer and its converter out again (the pipeline must not be streaming).
+    void RemoveRenderer();
+    bool HasRenderer() const;
+
+    // Builds the source branch for `path` (a file or an address) and waits, bounded, for the
+    // pipeline to preroll in PAUSED. On failure the branch is taken down again.
+    RenderResult Render(const std::string& path, Route route);
+
+    // Pads of the ASF demuxer chosen for rendering: "Raw Video 0" etc.; empty when none.
+    std::string RawVideoPinName() const;
+    std::string RawAudioPinName() const;
+
+    GstStateChangeReturn SetState(GstState state);
+    // Waits (bounded) for a pending state change, e.g. after a flushing seek in PAUSED.
+    void WaitForState(GstClockTime timeout);
+    bool QueryPosition(double* seconds) const;
+    bool QueryDuration(double* seconds) const;
+    bool Seek(double seconds);
+
+    // Linear gain of the audio branch (kept for a branch made later).
+    void SetGain(double gain);
+    double Gain() const;
+
+    // Next message kept on the bus: end of stream, error, or a state change of the pipeline.
+    GstMessagePtr PopEvent();
+
+    GstElement* Element() const { return pipeline_.get(); }
+
+private:
+    explicit ChannelPipeline(GstPtr<GstElement> pipeline);
+
+    GstElement* MakeSource(const std::string& path, HRESULT* hr);
+    HRESULT BuildBranch(const std::string& path, Route route);
+    RenderResult Preroll();
+    void ResetBranch();
+    void HandlePadsDone(bool hasVideo);
+    void WaitForVideoCaps(gint64 deadline);
+    bool IsSourceSide(GstObject* object) const;
+
+    static void OnSourcePadAdded(GstElement* element, GstPad* pad, gpointer self);
+    static void OnDemuxPadAdded(GstElement* element, GstPad* pad, gpointer self);
+    static void OnDecodePadAdded(GstElement* element, GstPad* pad, gpointer self);
+    static void OnNoMorePads(GstElement* element, gpointer self);
+    static void OnDemuxNoMorePads(GstElement* element, gpointer self);
+    void PostPadsDone(bool hasVideo);
+    void LinkDecodedPad(GstPad* pad);
+    void LinkAudioPad(GstPad* pad);
+    void AddDecodeBin(GstPad* pad);
+
+    GstPtr<GstElement> pipeline_;
+    GstPtr<GstElement> renderer_;
+    GstPtr<GstElement> converter_;
+    GstElement* source_ = nullptr; // owned by the pipeline
+    GstElement* demux_ = nullptr;  // the decodebin or the ASF demuxer after the source
+
+    mutable std::mutex branchMutex_;
+    bool videoLinked_ = false;
+    bool audioLinked_ = false;
+    int videoPads_ = 0;
+    int audioPads_ = 0;
+    std::string rawVideoPin_;
+    std::string rawAudioPin_;
+    GstPtr<GstElement> volume_;
+    double gain_ = 1.0;
+};
+
+// The audio output for a channel: the set element, else the system's audio sink when an audio
+// device exists, else a fake sink that keeps the clock.
+GstElement* MakeAudioSink();
+
+// The result code an error message stands for.
+HRESULT ResultFromError(const GError* error);
+
+} // namespace media

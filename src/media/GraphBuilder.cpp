@@ -1,0 +1,184 @@
+// Building a channel graph and opening its path: the routing by media-type list, the default-file
+// fallbacks and the operator's messages for each failure.
+#include "media/GraphBuilder.h"
+
+#include "app/Paths.h"
+#include "media/MediaSettings.h"
+#include "media/MediaTypes.h"
+#include "platform/StringFormat.h"
+#include "platform/os/MessageBox.h"
+
+namespace media {
+
+namespace {
+
+unsigned Hex(HRESULT hr) {
+    return static_cast<unsigned>(hr);
+}
+
+} // namespace
+
+GraphBuilder::GraphBuilder(int channel) : channel_(channel) {
+    InitializeMedia();
+}
+
+GraphBuilder::~GraphBuilder() {
+    ReleaseGraph();
+}
+
+HRESULT GraphBuilder::BuildGraph(const std::string& path, std::mutex& channelLock, int channel) {
+    channel_ = channel;
+    graph_ = ChannelPipeline::Create(channel);
+    if (graph_ == nullptr) {
+        os::ErrorBox(FormatString("Unable to Create FilterGraph object!  hr=0x%x", Hex(E_FAIL)));
+        return E_FAIL;
+    }
+    const bool capture = IsCaptureName(path, channel);
+    const bool yuvMode = !MatchesMpegProgram(path) && !MatchesStillImage(path) && !capture;
+    CTextureRenderer* made = nullptr;
+    HRESULT hr = CTextureRenderer::Create(channelLock, yuvMode, &rendererFilter_, &made);
+    if (FAILED(hr)) {
+        if (!capture)
+            os::ErrorBox(
+                FormatString("Could not create texture renderer object!  hr=0x%x", Hex(hr)));
+        graph_.reset();
+        return E_FAIL;
+    }
+    renderer = made;
+    hr = graph_->AddRenderer(rendererFilter_.get());
+    if (FAILED(hr)) {
+        os::ErrorBox(FormatString("Could not add renderer filter to graph!  hr=0x%x", Hex(hr)));
+        ReleaseFailedBuild();
+        return hr;
+    }
+    hr = OpenFile(path, channel);
+    if (SUCCEEDED(hr))
+        return S_OK;
+    os::ErrorBox(FormatString("Load video file error!  hr=0x%x", Hex(hr)));
+    ReleaseFailedBuild();
+    return hr;
+}
+
+void GraphBuilder::ReleaseFailedBuild() {
+    if (graph_ != nullptr) {
+        graph_->SetState(GST_STATE_NULL);
+        graph_->RemoveRenderer();
+    }
+    renderer = nullptr;
+    rendererFilter_.reset();
+    graph_.reset();
+}
+
+HRESULT GraphBuilder::OpenFile(const std::string& path, int channel) {
+    switch (ClassifyPath(path, channel)) {
+    case MediaKind::WindowsMedia:
+        return OpenWindowsMediaFile(path);
+    case MediaKind::MpegProgram:
+        return OpenMpegFile(path);
+    case MediaKind::AviFamily:
+        return OpenVideoFile(path);
+    case MediaKind::StillImage:
+        return OpenImageFile(path);
+    case MediaKind::Capture:
+        return OpenCamera(path);
+    case MediaKind::Unknown:
+        break;
+    }
+    UseDefaultFile(0);
+    os::ErrorBox("Could not open file, use Default.wmv");
+    return OpenWindowsMediaFile(g_szDefaultFile[0]);
+}
+
+void GraphBuilder::UseDefaultFile(int defaultFile) {
+    if (channel_ >= 0 && channel_ < 4)
+        g_szChannelFile[channel_] = g_szDefaultFile[defaultFile];
+}
+
+ChannelPipeline::RenderResult GraphBuilder::RenderPath(const std::string& path,
+                                                       ChannelPipeline::Route route) {
+    if (graph_ == nullptr)
+        return {E_UNEXPECTED, true};
+    ChannelPipeline::RenderResult result = graph_->Render(path, route);
+    stillImage_ = SUCCEEDED(result.hr) && MatchesStillImage(path);
+    stillShown_ = 0.0;
+    return result;
+}
+
+// A file that does not load falls back to default file 0; a stream that does not decode fails.
+HRESULT GraphBuilder::OpenWindowsMediaFile(const std::string& path) {
+    using Route = ChannelPipeline::Route;
+    ChannelPipeline::RenderResult result = RenderPath(path, Route::WindowsMedia);
+    if (FAILED(result.hr) && result.sourceFailed) {
+        os::ErrorBox(FormatString("Could not render source file right, use Default.wmv.  hr=0x%x",
+                                  Hex(result.hr)));
+        UseDefaultFile(0);
+        result = RenderPath(g_szDefaultFile[0], Route::WindowsMedia);
+        if (FAILED(result.hr) && result.sourceFailed) {
+            os::ErrorBox(
+                FormatString("Unable to load file %s!  hr=0x%x", path.c_str(), Hex(result.hr)));
+            return result.hr;
+        }
+    }
+    if (FAILED(result.hr)) {
+        os::ErrorBox(FormatString("Connecting RenderPin output failed! hr=0x%x\nCheck to see if "
+                                  "Video Decoder filters are installed.",
+                                  Hex(result.hr)));
+        return result.hr;
+    }
+    return S_OK;
+}
+
+HRESULT GraphBuilder::RenderWithDefault(const std::string& path, int defaultFile) {
+    using Route = ChannelPipeline::Route;
+    if (SUCCEEDED(RenderPath(path, Route::Decode).hr))
+        return S_OK;
+    UseDefaultFile(defaultFile);
+    const HRESULT hr = RenderPath(g_szDefaultFile[defaultFile], Route::Decode).hr;
+    if (hr == VFW_E_NOT_FOUND)
+        os::ErrorBox(FormatString("Could not add source filter to graph!  (hr==VFW_E_NOT_FOUND)"
+                                  "\r\n\r\nMedia file: %s could not be found\r\n",
+                                  path.c_str()));
+    else if (FAILED(hr))
+        os::ErrorBox(FormatString("Could not add source filter to graph!  hr=0x%x", Hex(hr)));
+    return hr;
+}
+
+HRESULT GraphBuilder::OpenMpegFile(const std::string& path) {
+    return RenderWithDefault(path, 1);
+}
+
+HRESULT GraphBuilder::OpenVideoFile(const std::string& path) {
+    return RenderWithDefault(path, 2);
+}
+
+HRESULT GraphBuilder::OpenImageFile(const std::string& path) {
+    return RenderWithDefault(path, 3);
+}
+
+HRESULT GraphBuilder::OpenCamera(const std::string&) {
+    return S_OK;
+}
+
+HRESULT GraphBuilder::CreateChannelTexture(const TextureMaker& make, int width, int height,
+                                           int levels, std::unique_ptr<ChannelTexture>* out) {
+    if (renderer == nullptr)
+        return E_FAIL;
+    return renderer->CreateChannelTexture(make, width, height, levels, out);
+}
+
+HRESULT GraphBuilder::CreateChannelTexture(gfx::Device& device, int width, int height, int levels,
+                                           gfx::Usage usage, std::unique_ptr<gfx::Texture>* out) {
+    if (renderer == nullptr)
+        return E_FAIL;
+    return renderer->CreateChannelTexture(device, width, height, levels, usage, out);
+}
+
+std::string GraphBuilder::RawVideoPinName() const {
+    return graph_ != nullptr ? graph_->RawVideoPinName() : std::string();
+}
+
+std::string GraphBuilder::RawAudioPinName() const {
+    return graph_ != nullptr ? graph_->RawAudioPinName() : std::string();
+}
+
+} // namespace media

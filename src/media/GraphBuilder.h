@@ -1,0 +1,91 @@
+// One channel's media graph: makes the pipeline and the channel's renderer, opens the channel's
+// path by its kind (falling back to the default files with the operator's messages), and offers
+// the engine run, pause, stop, seek, position, duration, volume and event polling.
+//
+// Threads: every operation runs on the window thread. GStreamer's streaming threads enter only
+// the renderer (CTextureRenderer) and the pipeline's pad callbacks (ChannelPipeline).
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "media/CTextureRenderer.h"
+#include "media/ChannelPipeline.h"
+#include "media/GstHandle.h"
+#include "platform/result.h"
+
+namespace media {
+
+class GraphBuilder {
+public:
+    explicit GraphBuilder(int channel);
+    ~GraphBuilder();
+    GraphBuilder(const GraphBuilder&) = delete;
+    GraphBuilder& operator=(const GraphBuilder&) = delete;
+
+    // Makes the pipeline and the renderer and opens `path`; on return the pipeline is prerolled
+    // and paused (not running) and the renderer knows the frame size. The channel lock must not
+    // be held by the caller while the renderer makes its texture (see CTextureRenderer).
+    HRESULT BuildGraph(const std::string& path, std::mutex& channelLock, int channel);
+    HRESULT OpenFile(const std::string& path, int channel);
+    HRESULT OpenWindowsMediaFile(const std::string& path);
+    HRESULT OpenMpegFile(const std::string& path);
+    HRESULT OpenVideoFile(const std::string& path);
+    HRESULT OpenImageFile(const std::string& path);
+    // Capture devices are not built yet: nothing is created and the channel has no picture.
+    HRESULT OpenCamera(const std::string& path);
+
+    HRESULT CreateChannelTexture(const TextureMaker& make, int width, int height, int levels,
+                                 std::unique_ptr<ChannelTexture>* out);
+    HRESULT CreateChannelTexture(gfx::Device& device, int width, int height, int levels,
+                                 gfx::Usage usage, std::unique_ptr<gfx::Texture>* out);
+
+    HRESULT Run();
+    HRESULT Pause();
+    HRESULT Stop();
+    int SetPositionPercent(double percent);
+    double GetPosition();
+    double GetDuration();
+    // Hundredths of a decibel, -10000 (silence) .. 0.
+    int GetVolume();
+    void SetVolume(int volume);
+    int RequestNext();
+    // 2: the media ended (and was rewound) or a skip was requested and an event came;
+    // 1: another event; 0: none pending, or an error.
+    int CheckEvent();
+    void ReleaseGraph();
+
+    // The ASF demuxer's chosen pads ("Raw Video 0" ...), empty when none.
+    std::string RawVideoPinName() const;
+    std::string RawAudioPinName() const;
+    bool IsStillImage() const { return stillImage_; }
+
+    int captureDevice = 0;
+    bool skipFlag = false;
+    CTextureRenderer* renderer = nullptr; // non-owning: owned by rendererFilter
+
+private:
+    HRESULT RenderWithDefault(const std::string& path, int defaultFile);
+    ChannelPipeline::RenderResult RenderPath(const std::string& path, ChannelPipeline::Route route);
+    void UseDefaultFile(int defaultFile);
+    void ReleaseFailedBuild();
+    double StillElapsed() const;
+
+    int channel_;
+    std::unique_ptr<ChannelPipeline> graph_;
+    GstPtr<GstElement> rendererFilter_;
+    bool eventsEnabled_ = false; // set by Run, as the graph's event interface is obtained there
+
+    // Still images: shown for the display time, counted while running.
+    bool stillImage_ = false;
+    bool stillRunning_ = false;
+    double stillShown_ = 0.0;
+    double stillSince_ = 0.0;
+};
+
+// Hundredths of a decibel <-> linear gain; -10000 and below is silence.
+double GainFromVolume(int volume);
+int VolumeFromGain(double gain);
+
+} // namespace media

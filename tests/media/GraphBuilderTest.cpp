@@ -1,0 +1,284 @@
+// The graph builder on generated media: how each kind opens, the fallbacks and their messages,
+// events, seeking, still images, volume and the renderer's texture.
+#include "media/GraphBuilder.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "GraphTestSupport.h"
+#include "MemoryTexture.h"
+#include "platform/StringFormat.h"
+
+namespace {
+
+using media::GraphBuilder;
+
+struct OpenRow {
+    std::string path;
+    bool yuvMode;
+    bool still;
+    std::string rawVideo;
+    std::string rawAudio;
+};
+
+TEST_F(GraphTest, EachKindOpensWithItsRendererMode) {
+    const MediaFixtures& m = Media();
+    const std::string upper = m.dir / "CLIP.MPEG";
+    CopyFile(m.mpg, upper);
+    const OpenRow rows[] = {
+        {m.wmv, true, false, "Raw Video 0", ""},
+        {m.wmvAudio, true, false, "Raw Video 0", "Raw Audio 0"},
+        {m.mpg, false, false, "", ""},
+        {upper, false, false, "", ""},
+        {m.avi, true, false, "", ""},
+        {m.mp4, true, false, "", ""},
+        {m.flv, true, false, "", ""},
+        {m.jpg, false, true, "", ""},
+        {m.png, false, true, "", ""},
+        {"file://" + m.mp4, true, false, "", ""},
+    };
+    for (const OpenRow& row : rows) {
+        os::ClearRecordedBoxes();
+        GraphBuilder graph(1);
+        ASSERT_EQ(Build(graph, row.path, 1), S_OK) << row.path;
+        ASSERT_NE(graph.renderer, nullptr) << row.path;
+        EXPECT_EQ(graph.renderer->YuvMode(), row.yuvMode) << row.path;
+        EXPECT_EQ(graph.renderer->videoWidth, 160) << row.path;
+        EXPECT_EQ(graph.renderer->videoHeight, 120) << row.path;
+        EXPECT_EQ(graph.IsStillImage(), row.still) << row.path;
+        EXPECT_EQ(graph.RawVideoPinName(), row.rawVideo) << row.path;
+        EXPECT_EQ(graph.RawAudioPinName(), row.rawAudio) << row.path;
+        EXPECT_EQ(g_szChannelFile[1], row.path);
+        EXPECT_TRUE(Boxes().empty()) << row.path << ": " << (Boxes().empty() ? "" : Boxes()[0]);
+        if (row.yuvMode)
+            EXPECT_NE(graph.renderer->TextureFormatValue(), media::kTextureFormatX8R8G8B8);
+        else
+            EXPECT_EQ(graph.renderer->TextureFormatValue(), media::kTextureFormatX8R8G8B8);
+    }
+}
+
+TEST_F(GraphTest, AudioOnlyWindowsMediaRendersItsAudioOnly) {
+    GraphBuilder graph(0);
+    ASSERT_EQ(Build(graph, Media().wma), S_OK);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(graph.RawVideoPinName(), "");
+    EXPECT_EQ(graph.RawAudioPinName(), "Raw Audio 0");
+    ASSERT_NE(graph.renderer, nullptr);
+    EXPECT_EQ(graph.renderer->videoWidth, 0);
+    EXPECT_NEAR(graph.GetDuration(), 2.0, 0.1);
+    ASSERT_EQ(graph.Run(), S_OK);
+    EXPECT_TRUE(WaitForEvent(graph, 2, 20.0)); // the audio plays to its end
+}
+
+struct FallbackRow {
+    std::string name; // made in the scratch folder as a copy of a real clip
+    int channel;
+};
+
+// Paths that match no list open default file 0 through the ASF demuxer.
+TEST_F(GraphTest, UnlistedPathsFallBackToDefaultFileZero) {
+    const MediaFixtures& m = Media();
+    const FallbackRow rows[] = {
+        {"a.mpeg2", 0}, {"a.mp3", 1}, {"a.gif", 2}, {"a.bmp", 3}, {"C:\\~QCAPTURE1.CAP", 2}};
+    for (const FallbackRow& row : rows) {
+        const std::string path = row.name[0] == 'C' ? row.name : m.dir / row.name;
+        if (row.name[0] != 'C')
+            CopyFile(m.mpg, path);
+        os::ClearRecordedBoxes();
+        GraphBuilder graph(row.channel);
+        ASSERT_EQ(Build(graph, path, row.channel), S_OK) << path;
+        EXPECT_EQ(Boxes(), std::vector<std::string>{"Could not open file, use Default.wmv"});
+        EXPECT_EQ(g_szChannelFile[row.channel], m.defaults[0]);
+        EXPECT_EQ(graph.RawVideoPinName(), "Raw Video 0");
+        ASSERT_NE(graph.renderer, nullptr);
+        EXPECT_TRUE(graph.renderer->YuvMode());
+    }
+}
+
+TEST_F(GraphTest, OwnCaptureNameOpensNoPictureAndNoMessage) {
+    GraphBuilder graph(1);
+    ASSERT_EQ(Build(graph, "C:\\~QCAPTURE1.CAP", 1), S_OK);
+    EXPECT_TRUE(Boxes().empty());
+    ASSERT_NE(graph.renderer, nullptr);
+    EXPECT_FALSE(graph.renderer->YuvMode());
+    EXPECT_EQ(graph.renderer->videoWidth, 0);
+    EXPECT_EQ(g_szChannelFile[1], "C:\\~QCAPTURE1.CAP");
+}
+
+TEST_F(GraphTest, MissingImageWithMissingDefaultNamesTheRequestedPath) {
+    const std::string missing = Media().dir / "gone.jpg";
+    g_szDefaultFile[3] = Media().dir / "also-gone.jpg";
+    GraphBuilder graph(2);
+    EXPECT_EQ(Build(graph, missing, 2), VFW_E_NOT_FOUND);
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{
+                           "Could not add source filter to graph!  (hr==VFW_E_NOT_FOUND)\r\n\r\n"
+                           "Media file: " +
+                               missing + " could not be found\r\n",
+                           "Load video file error!  hr=0x80040216"}));
+    EXPECT_EQ(graph.renderer, nullptr);
+    EXPECT_EQ(g_szChannelFile[2], g_szDefaultFile[3]);
+    EXPECT_EQ(graph.Pause(), S_OK);
+    EXPECT_EQ(graph.CheckEvent(), 0);
+}
+
+TEST_F(GraphTest, UnloadableWindowsMediaWithMissingDefault) {
+    const std::string bad = Media().dir / "noise.wmv";
+    WriteBytes(bad, std::string(4096, '\x5a'));
+    g_szDefaultFile[0] = Media().dir / "missing-default.avi";
+    GraphBuilder graph(0);
+    const HRESULT hr = Build(graph, bad);
+    EXPECT_TRUE(FAILED(hr));
+    const std::vector<std::string> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0].rfind("Could not render source file right, use Default.wmv.  hr=0x", 0), 0u);
+    EXPECT_EQ(boxes[1], FormatString("Unable to load file %s!  hr=0x%x", bad.c_str(),
+                                     static_cast<unsigned>(hr)));
+    EXPECT_EQ(boxes[2], FormatString("Load video file error!  hr=0x%x", static_cast<unsigned>(hr)));
+    EXPECT_EQ(g_szChannelFile[0], g_szDefaultFile[0]);
+    EXPECT_EQ(graph.renderer, nullptr);
+}
+
+TEST_F(GraphTest, EndOfMediaRewindsAndAnswersTwo) {
+    GraphBuilder graph(0);
+    ASSERT_EQ(Build(graph, Media().mp4), S_OK);
+    EXPECT_EQ(graph.CheckEvent(), 0); // not running yet: no events
+    ASSERT_EQ(graph.Run(), S_OK);
+    EXPECT_TRUE(WaitForEvent(graph, 2, 20.0));
+    EXPECT_LT(graph.GetPosition(), 0.5);
+}
+
+TEST_F(GraphTest, SkipRequestAnswersTwoOnTheNextOtherEvent) {
+    GraphBuilder graph(0);
+    ASSERT_EQ(Build(graph, Media().mp4), S_OK);
+    ASSERT_EQ(graph.Run(), S_OK);
+    EXPECT_TRUE(WaitForEvent(graph, 1, 10.0)); // the pipeline's own state change
+    while (graph.CheckEvent() != 0) {
+    }
+    EXPECT_EQ(graph.RequestNext(), 0);
+    EXPECT_EQ(graph.CheckEvent(), 0); // nothing pending: the request waits
+    EXPECT_TRUE(graph.skipFlag);
+    ASSERT_EQ(graph.Pause(), S_OK);
+    EXPECT_TRUE(WaitForEvent(graph, 2, 10.0));
+    EXPECT_FALSE(graph.skipFlag);
+    const int next = graph.CheckEvent();
+    EXPECT_TRUE(next == 0 || next == 1) << next;
+}
+
+TEST_F(GraphTest, PositionPercentSeeksIntoAFileOfKnownLength) {
+    GraphBuilder graph(0);
+    ASSERT_EQ(Build(graph, Media().mp4), S_OK);
+    EXPECT_NEAR(graph.GetDuration(), 2.0, 0.05);
+    EXPECT_EQ(graph.SetPositionPercent(50), 0);
+    EXPECT_NEAR(graph.GetPosition(), 1.0, 0.05);
+    graph.SetPositionPercent(0);
+    EXPECT_NEAR(graph.GetPosition(), 0.0, 0.05);
+}
+
+TEST_F(GraphTest, StillImageShowsForItsDisplayTime) {
+    double now = 100.0;
+    media::SetStillClock([&now] { return now; });
+    media::SetStillDisplaySeconds(10.0);
+    GraphBuilder graph(0);
+    ASSERT_EQ(Build(graph, Media().jpg), S_OK);
+    EXPECT_DOUBLE_EQ(graph.GetDuration(), 10.0);
+    ASSERT_EQ(graph.Run(), S_OK);
+    now += 9.5;
+    const gint64 deadline = g_get_monotonic_time() + 2000000;
+    while (g_get_monotonic_time() < deadline)
+        ASSERT_NE(graph.CheckEvent(), 2); // the still's own end of stream does not end it
+    EXPECT_DOUBLE_EQ(graph.GetPosition(), 9.5);
+    graph.Pause();
+    now += 100.0; // paused time does not count
+    EXPECT_NE(graph.CheckEvent(), 2);
+    graph.Run();
+    now += 0.5;
+    EXPECT_TRUE(WaitForEvent(graph, 2, 1.0));
+    EXPECT_DOUBLE_EQ(graph.GetPosition(), 0.0);
+    graph.SetPositionPercent(50);
+    EXPECT_DOUBLE_EQ(graph.GetPosition(), 5.0);
+    media::SetStillDisplaySeconds(3.0);
+    EXPECT_DOUBLE_EQ(graph.GetDuration(), 3.0);
+    media::SetStillDisplaySeconds(10.0);
+    media::SetStillClock(nullptr);
+}
+
+TEST_F(GraphTest, VolumeInHundredthsOfADecibelAndStopSilences) {
+    EXPECT_DOUBLE_EQ(media::GainFromVolume(0), 1.0);
+    EXPECT_NEAR(media::GainFromVolume(-2000), 0.1, 1e-12);
+    EXPECT_DOUBLE_EQ(media::GainFromVolume(-10000), 0.0);
+    EXPECT_EQ(media::VolumeFromGain(0.1), -2000);
+    EXPECT_EQ(media::VolumeFromGain(0.0), -10000);
+    GraphBuilder graph(0);
+    ASSERT_EQ(Build(graph, Media().wmvAudio), S_OK);
+    EXPECT_EQ(graph.GetVolume(), 0);
+    graph.SetVolume(-1234);
+    EXPECT_EQ(graph.GetVolume(), -1234);
+    ASSERT_EQ(graph.Run(), S_OK);
+    ASSERT_EQ(graph.Stop(), S_OK);
+    EXPECT_EQ(graph.GetVolume(), -10000);
+}
+
+TEST_F(GraphTest, PausedChannelShowsItsFirstFrameWhenItsTextureIsMade) {
+    GraphBuilder graph(0);
+    ASSERT_EQ(Build(graph, Media().mp4), S_OK);
+    MemoryTexture* texture = nullptr;
+    std::unique_ptr<media::ChannelTexture> owned;
+    ASSERT_EQ(graph.CreateChannelTexture(MemoryTextureMaker(&texture), 160, 120, 1, &owned), S_OK);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->width, 160);
+    EXPECT_EQ(texture->locks, 1);
+    ASSERT_EQ(graph.Run(), S_OK);
+    EXPECT_TRUE(WaitForEvent(graph, 2, 20.0));
+    EXPECT_GT(texture->locks, 10);
+    graph.ReleaseGraph();
+    EXPECT_EQ(graph.renderer, nullptr);
+    EXPECT_EQ(graph.CreateChannelTexture(MemoryTextureMaker(&texture), 160, 120, 1, &owned),
+              E_FAIL);
+}
+
+TEST_F(GraphTest, FileDeletedWhilePlaying) {
+    const std::string path = Media().dir / "doomed.mp4";
+    CopyFile(Media().mp4, path);
+    GraphBuilder graph(0);
+    ASSERT_EQ(Build(graph, path), S_OK);
+    ASSERT_EQ(graph.Run(), S_OK);
+    std::filesystem::remove(path);
+    EXPECT_TRUE(WaitForEvent(graph, 2, 20.0));
+    graph.ReleaseGraph();
+}
+
+TEST_F(GraphTest, OperationsWithoutAGraphAreHarmless) {
+    GraphBuilder graph(0);
+    EXPECT_EQ(graph.Pause(), S_OK);
+    EXPECT_EQ(graph.Stop(), S_OK);
+    EXPECT_EQ(graph.CheckEvent(), 0);
+    EXPECT_EQ(graph.GetDuration(), 0.0);
+    EXPECT_EQ(graph.SetPositionPercent(50), 0);
+    graph.ReleaseGraph();
+    graph.ReleaseGraph();
+}
+
+} // namespace
+
+namespace {
+
+// No channel fails for want of a sound card: an unknown audio element falls back to a fake sink
+// that keeps the clock.
+TEST_F(GraphTest, AudioSinkFallsBackToAClockedFakeSink) {
+    media::SetAudioSinkElement("no-such-audio-sink");
+    media::GstPtr<GstElement> sink = media::AdoptElement(media::MakeAudioSink());
+    ASSERT_NE(sink, nullptr);
+    EXPECT_STREQ(GST_OBJECT_NAME(gst_element_get_factory(sink.get())), "fakesink");
+    gboolean sync = FALSE;
+    g_object_get(sink.get(), "sync", &sync, nullptr);
+    EXPECT_TRUE(sync);
+    GraphBuilder graph(0);
+    ASSERT_EQ(Build(graph, Media().wmvAudio), S_OK);
+    ASSERT_EQ(graph.Run(), S_OK);
+    EXPECT_TRUE(WaitForEvent(graph, 2, 20.0));
+    media::SetAudioSinkElement("fakesink");
+    sink = media::AdoptElement(media::MakeAudioSink());
+    EXPECT_STREQ(GST_OBJECT_NAME(gst_element_get_factory(sink.get())), "fakesink");
+}
+
+} // namespace
