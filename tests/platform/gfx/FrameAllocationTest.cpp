@@ -1,107 +1,13 @@
 // A steady frame through the graphics layer (frames written into textures, channel passes,
-// composition, final pass, two text lines) allocates nothing on the heap. This program replaces
-// operator new to count the allocations of the drawing thread.
+// composition, final pass, two text lines) allocates nothing on the heap.
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstddef>
-#include <cstdlib>
-#include <new>
 
 #include "GfxFixtures.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/TextHelper.h"
 #include "platform/gfx/TextSprite.h"
+#include "support/AllocationCounter.h"
 #include "support/GlTestContext.h"
-
-namespace {
-
-thread_local bool t_counting = false;
-std::atomic<int> g_allocations{0};
-
-void* Allocate(std::size_t size, std::size_t alignment = 0) {
-    if (t_counting) {
-        ++g_allocations;
-    }
-    size = size == 0 ? 1 : size;
-    if (alignment > alignof(std::max_align_t)) {
-        size = (size + alignment - 1) / alignment * alignment;
-    }
-    void* p = alignment > alignof(std::max_align_t) ? std::aligned_alloc(alignment, size)
-                                                    : std::malloc(size);
-    return p;
-}
-
-void* AllocateOrThrow(std::size_t size, std::size_t alignment = 0) {
-    if (void* p = Allocate(size, alignment)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-// Every replaceable form, so that whatever the libraries call is paired with free.
-void* operator new(std::size_t size) {
-    return AllocateOrThrow(size);
-}
-void* operator new[](std::size_t size) {
-    return AllocateOrThrow(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void* operator new(std::size_t size, std::align_val_t alignment) {
-    return AllocateOrThrow(size, static_cast<std::size_t>(alignment));
-}
-void* operator new[](std::size_t size, std::align_val_t alignment) {
-    return AllocateOrThrow(size, static_cast<std::size_t>(alignment));
-}
-void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return Allocate(size, static_cast<std::size_t>(alignment));
-}
-void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return Allocate(size, static_cast<std::size_t>(alignment));
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -187,12 +93,12 @@ TEST(FrameAllocationTest, SteadyFramesAllocateNothing) {
     for (int n = 0; n < 3; ++n) {
         frame(n);
     }
-    t_counting = true;
+    StartCountingAllocations();
     for (int n = 3; n < 6; ++n) {
         frame(n);
     }
-    t_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    StopCountingAllocations();
+    EXPECT_EQ(CountedAllocations(), 0);
     const auto pixels = gl.Read(backBuffer);
     ASSERT_FALSE(pixels.empty());
     EXPECT_NE(pixels[static_cast<std::size_t>(47 * 64 + 63)] & 0xFFFFFFu, 0u)
