@@ -1,59 +1,16 @@
 // The lumivex program as a user starts it: its exit codes, its messages and its marker file.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <vector>
 
+#include "support/PlayerProcess.h"
 #include "support/PngFile.h"
-#include "support/TempDir.h"
-
-extern char** environ;
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    pid_t pid = -1;
-    std::string out, err;
-};
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs the player with args, standard output and error captured into files of dir.
-Run RunPlayer(const TempDir& dir, std::vector<std::string> args) {
-    args.insert(args.begin(), LUMIVEX_BIN);
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string outPath = dir / "stdout", errPath = dir / "stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    Run run;
-    if (posix_spawn(&run.pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(run.pid, &status, 0);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = Slurp(outPath);
-    run.err = Slurp(errPath);
-    return run;
+PlayerRun RunPlayer(const TempDir& dir, std::vector<std::string> args) {
+    return RunProgram(LUMIVEX_BIN, dir, std::move(args));
 }
 
 TEST(Entry, UnknownOptionIsRefusedWithExitCode2) {
@@ -82,7 +39,7 @@ TEST(Entry, StartWritesTheMarkerWithItsOwnProcessId) {
     ScopedEnv data("U3_APP_DATA_PATH", (dir / "data").c_str());
     auto run = RunPlayer(dir, {"--headless", "--frames=1"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(Slurp(dir / "host/kill.pid"), std::to_string(run.pid));
+    EXPECT_EQ(ReadWholeFile(dir / "host/kill.pid"), std::to_string(run.pid));
 }
 
 TEST(Entry, HeadlessFramesWriteTheScreenshotAndOneSummaryLine) {

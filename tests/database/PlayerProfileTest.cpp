@@ -1,25 +1,16 @@
 // The lumivex program creating, loading and saving its profile across starts, and refusing bad
 // requested profiles with a message naming the file, exit code 3 and the file unchanged.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <sstream>
 #include <vector>
 
 #include "DatabaseSupport.h"
-
-extern char** environ;
+#include "support/PlayerProcess.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Run {
-    int exitCode = -1;
-    std::string err;
-};
 
 // On machines without graphics hardware every start warns about the software renderer.
 std::string WithoutRendererWarning(const std::string& err) {
@@ -32,29 +23,11 @@ std::string WithoutRendererWarning(const std::string& err) {
 }
 
 // The player, headless, with its folders in dir (U3 variables) and the given arguments.
-Run RunPlayer(const TempDir& dir, std::vector<std::string> args) {
+PlayerRun RunPlayer(const TempDir& dir, std::vector<std::string> args) {
     ScopedEnv host("U3_HOST_EXEC_PATH", (dir / "host").c_str());
     ScopedEnv data("U3_APP_DATA_PATH", (dir / "data").c_str());
-    args.insert(args.begin(), {LUMIVEX_BIN, "--headless", "--frames=1"});
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string errPath = dir / "stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    Run run;
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.err = ReadBytes(errPath);
-    return run;
+    args.insert(args.begin(), {"--headless", "--frames=1"});
+    return RunProgram(LUMIVEX_BIN, dir, std::move(args));
 }
 
 std::vector<std::string> DataFiles(const TempDir& dir) {
