@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "mixer/MixerParameters.h"
 #include "platform/gfx/GfxFixtures.h"
 #include "support/GlTestContext.h"
 
@@ -25,7 +26,7 @@ inline std::unique_ptr<gfx::Effect> LoadMixerEffect(gfx::Device& device) {
     std::string errors;
     EXPECT_EQ(gfx::Effect::CreateFromFile(device, kEffectSource, &effect, &errors), S_OK) << errors;
     if (effect != nullptr) {
-        effect->SetMatrix("WorldViewProj", gfxtest::MixerWorldViewProj());
+        effect->SetMatrix("WorldViewProj", ::MixerWorldViewProj());
         effect->SetFloat("UvOffsetToUse", 0.0f);
     }
     return effect;
