@@ -62,7 +62,14 @@ protected:
 TEST_F(MixerEffect, EveryTechniqueCompilesAndIsSelectable) {
     const auto names = TechniquesInFile();
     ASSERT_EQ(names.size(), 11u);
+    const char* const fixed[] = {kTechniqueSimple, kTechniqueSimpleYUY2, kTechniqueSimpleUYVY,
+                                 kTechniqueSimpleYV12, kTechniqueColorControls};
     for (const auto& name : names) {
+        const bool known =
+            std::any_of(std::begin(fixed), std::end(fixed), [&](auto n) { return name == n; }) ||
+            std::any_of(kTechniqueCatalogue.begin(), kTechniqueCatalogue.end(),
+                        [&](const TechniqueEntry& e) { return name == e.techniqueName; });
+        EXPECT_TRUE(known) << name << " is a name the program never asks for";
         EXPECT_EQ(effect_->SetTechnique(name), S_OK) << name << ": " << effect_->GetLastErrors();
         EXPECT_EQ(effect_->GetCurrentTechnique(), name);
     }
