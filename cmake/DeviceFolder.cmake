@@ -26,7 +26,17 @@ else()
         COMMENT "Making the default media"
         VERBATIM)
 endif()
+# The mixer effect is our own data file, copied again whenever it changes.
+set(LUMIVEX_EFFECT_SOURCE ${CMAKE_SOURCE_DIR}/assets/effect/VideoMixerV4.fxo)
+set(LUMIVEX_EFFECT_FILE ${LUMIVEX_DEVICE_DIR}/effect/VideoMixerV4.fxo)
+add_custom_command(
+    OUTPUT ${LUMIVEX_EFFECT_FILE}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${LUMIVEX_DEVICE_DIR}/effect
+    COMMAND ${CMAKE_COMMAND} -E copy ${LUMIVEX_EFFECT_SOURCE} ${LUMIVEX_EFFECT_FILE}
+    DEPENDS ${LUMIVEX_EFFECT_SOURCE}
+    COMMENT "Copying the mixer effect"
+    VERBATIM)
 add_custom_target(device_folder ALL
     COMMAND ${CMAKE_COMMAND} -E make_directory ${LUMIVEX_DEVICE_DIR}/effect
             ${LUMIVEX_DEVICE_DIR}/qpf
-    DEPENDS ${LUMIVEX_DEFAULT_MEDIA})
+    DEPENDS ${LUMIVEX_DEFAULT_MEDIA} ${LUMIVEX_EFFECT_FILE})

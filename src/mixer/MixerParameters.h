@@ -1,0 +1,32 @@
+// The values the mixer hands its effect besides the textures: the sample offsets "UvBase", the
+// source width as the effect expects it, the quad's matrix and the mixer alpha.
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include <array>
+
+#include "platform/gfx/Matrix.h"
+
+namespace gfx {
+class Effect;
+} // namespace gfx
+
+constexpr int kUvBaseCount = 20;
+
+// The twenty offsets for a channel texture of width x height texels: groups of four, zero, half
+// a texel, one texel less 0.001, centre and three points at 120 degrees, two thirds of a texel.
+std::array<glm::vec4, kUvBaseCount> UvBaseValues(unsigned width, unsigned height);
+
+// Sets "UvBase[0]".."UvBase[19]"; results ignored, as a parameter the effect lacks is not set.
+void SetUvBase(gfx::Effect& effect, unsigned width, unsigned height);
+
+// "SrcTexWidth": the source width rounded up to a multiple of 32, as the YUV textures are made.
+float SourceTextureWidth(int sourceWidth);
+
+// "WorldViewProj": scaling (2, 2, 1), look-at from (0, 0, -5), orthographic 4 x 4, 0.2..20; the
+// unit quad then covers the whole target.
+gfx::Matrix MixerWorldViewProj();
+
+// "g_fAlpha": the engine's alpha 0..10000 as 0..1.
+float MixerAlpha(int alpha);

@@ -1,0 +1,241 @@
+// The channel passes of the mixer effect on textures filled by the renderer's own frame copies:
+// YUY2, UYVY and YV12 decode to the colours they were made from (BT.601, limited range), RGB is
+// drawn as it is, every pixel in its place, and the padding right of a picture repeats its edge.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "MixerFixtures.h"
+#include "media/FrameCopy.h"
+#include "mixer/TechniqueCatalogue.h"
+
+namespace {
+
+using namespace mixertest;
+
+struct Yuv {
+    std::uint8_t y, u, v;
+};
+
+std::uint8_t Clamp8(double value) {
+    return static_cast<std::uint8_t>(std::lround(std::fmin(255.0, std::fmax(0.0, value))));
+}
+
+// BT.601 limited range, as an encoder writes it.
+Yuv ToYuv(std::uint32_t argb) {
+    const double r = Channel(argb, 16), g = Channel(argb, 8), b = Channel(argb, 0);
+    const double luma = 0.299 * r + 0.587 * g + 0.114 * b;
+    return {Clamp8(16.0 + luma * 219.0 / 255.0), Clamp8(128.0 + (b - luma) / 1.772 * 224.0 / 255.0),
+            Clamp8(128.0 + (r - luma) / 1.402 * 224.0 / 255.0)};
+}
+
+// A synthetic frame: what each pixel holds and the colour it must be drawn with.
+struct Frame {
+    int width;
+    int height;
+    std::vector<Yuv> pixels;
+    std::vector<std::uint32_t> expected;
+    const Yuv& At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+constexpr std::uint32_t kColours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu,
+                                      0xFFFFFFFFu, 0xFF000000u, 0xFF808080u};
+
+// 2 x 2 tiles of known colours, each differing from its neighbours, so chroma shared within a
+// tile is the tile's and a pixel drawn one place off shows another colour.
+Frame ColourTiles(int width, int height) {
+    Frame frame{width, height, {}, {}};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t colour = kColours[(x / 2 + 2 * (y / 2)) % 6];
+            frame.pixels.push_back(ToYuv(colour));
+            frame.expected.push_back(colour);
+        }
+    }
+    return frame;
+}
+
+// Neutral chroma with a luma of its own for every pixel: the two pixels of a macropixel differ.
+Frame LumaRamp(int width, int height) {
+    Frame frame{width, height, {}, {}};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const auto luma = static_cast<std::uint8_t>(16 + (x * 37 + y * 11) % 220);
+            const std::uint8_t grey = Clamp8((luma - 16) * 255.0 / 219.0);
+            frame.pixels.push_back({luma, 128, 128});
+            frame.expected.push_back(gfx::ColorArgb(0xFF, grey, grey, grey));
+        }
+    }
+    return frame;
+}
+
+enum class Layout { YUY2, UYVY, YV12 };
+
+// The frame in the source layout the decoder hands the renderer.
+void CopyIntoTexture(const Frame& frame, Layout layout, media::Destination dst, int textureWidth) {
+    const int w = frame.width, h = frame.height;
+    if (layout == Layout::YV12) {
+        std::vector<std::uint8_t> y, u, v;
+        for (int r = 0; r < h; ++r) {
+            for (int x = 0; x < w; ++x) {
+                y.push_back(frame.At(x, r).y);
+            }
+        }
+        for (int r = 0; r < h; r += 2) {
+            for (int x = 0; x < w; x += 2) {
+                u.push_back(frame.At(x, r).u);
+                v.push_back(frame.At(x, r).v);
+            }
+        }
+        const media::PlanarFrame planes{y.data(), u.data(), v.data(), w, w / 2, w / 2};
+        media::RepackYV12(planes, w, h, dst, textureWidth);
+        return;
+    }
+    std::vector<std::uint8_t> packed;
+    for (int r = 0; r < h; ++r) {
+        for (int x = 0; x < w; x += 2) {
+            const Yuv& p0 = frame.At(x, r);
+            const Yuv& p1 = frame.At(x + 1, r);
+            if (layout == Layout::YUY2) {
+                packed.insert(packed.end(), {p0.y, p0.u, p1.y, p0.v});
+            } else {
+                packed.insert(packed.end(), {p0.u, p0.y, p0.v, p1.y});
+            }
+        }
+    }
+    media::CopyPacked422(packed.data(), 2 * w, packed.size(), w, h, dst, textureWidth);
+}
+
+struct Case {
+    const char* name;
+    Layout layout;
+    const char* technique;
+    bool ramp;
+    int width;
+    int height;
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class YuvChannelPass : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override { ASSERT_TRUE(gl_.ok()) << gl_.error(); }
+    GlTestContext gl_{8, 8};
+};
+
+TEST_P(YuvChannelPass, DecodesEveryPixelWithinTwoLevels) {
+    const Case& c = GetParam();
+    const Frame frame = c.ramp ? LumaRamp(c.width, c.height) : ColourTiles(c.width, c.height);
+    const int textureWidth = media::YuvTextureWidth(c.width);
+    std::unique_ptr<gfx::Texture> video;
+    ASSERT_EQ(gfx::Texture::Create(gl_.device(), textureWidth, c.height, 1, gfx::Usage::Dynamic,
+                                   gfx::Format::A8L8, &video),
+              S_OK);
+    gfx::LockedRect rect{};
+    ASSERT_EQ(video->LockRect(0, &rect, gfx::LOCK_DISCARD), S_OK);
+    CopyIntoTexture(frame, c.layout, {static_cast<std::uint8_t*>(rect.bits), rect.pitch},
+                    textureWidth);
+    ASSERT_EQ(video->UnlockRect(0), S_OK);
+
+    auto effect = LoadMixerEffect(gl_.device());
+    ASSERT_NE(effect, nullptr);
+    ASSERT_EQ(effect->SetTechnique(c.technique), S_OK) << effect->GetLastErrors();
+    effect->SetTexture("SamplerTex0", video.get());
+    // The channel target has the video texture's size.
+    const auto shown = DrawPass(gl_, *effect, textureWidth, c.height);
+    ASSERT_EQ(shown.size(), static_cast<std::size_t>(textureWidth * c.height));
+    for (int y = 0; y < c.height; ++y) {
+        for (int x = 0; x < c.width; ++x) {
+            const std::uint32_t want = frame.expected[static_cast<std::size_t>(y * c.width + x)];
+            const std::uint32_t got = shown[static_cast<std::size_t>(y * textureWidth + x)];
+            ASSERT_LE(Distance(got, want), 2) << std::hex << "pixel " << std::dec << x << "," << y
+                                              << std::hex << " got 0x" << got << " want 0x" << want;
+        }
+        // Right of the picture: the row's last macropixel again, nothing else.
+        for (int x = c.width; x < textureWidth; ++x) {
+            const int source = c.width - 2 + (x - c.width) % 2;
+            ASSERT_EQ(shown[static_cast<std::size_t>(y * textureWidth + x)],
+                      shown[static_cast<std::size_t>(y * textureWidth + source)])
+                << "padding pixel " << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, YuvChannelPass,
+    ::testing::Values(Case{"Yuy2Colours", Layout::YUY2, kTechniqueSimpleYUY2, false, 64, 8},
+                      Case{"Yuy2Luma", Layout::YUY2, kTechniqueSimpleYUY2, true, 64, 8},
+                      Case{"Yuy2Padded720", Layout::YUY2, kTechniqueSimpleYUY2, false, 720, 4},
+                      Case{"UyvyColours", Layout::UYVY, kTechniqueSimpleUYVY, false, 64, 8},
+                      Case{"UyvyLuma", Layout::UYVY, kTechniqueSimpleUYVY, true, 64, 8},
+                      Case{"UyvyPadded720", Layout::UYVY, kTechniqueSimpleUYVY, false, 720, 4},
+                      Case{"Yv12Colours", Layout::YV12, kTechniqueSimpleYV12, false, 64, 8},
+                      Case{"Yv12Luma", Layout::YV12, kTechniqueSimpleYV12, true, 64, 8},
+                      Case{"Yv12Padded340", Layout::YV12, kTechniqueSimpleYV12, false, 340, 6}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The wrong decoding must not pass: the test above would catch a layout mix-up.
+TEST(YuvChannelPassSanity, UyvyBytesDrawnAsYuy2AreWrong) {
+    GlTestContext gl(8, 8);
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    const Frame frame = ColourTiles(32, 2);
+    std::unique_ptr<gfx::Texture> video;
+    ASSERT_EQ(
+        gfx::Texture::Create(gl.device(), 32, 2, 1, gfx::Usage::Dynamic, gfx::Format::A8L8, &video),
+        S_OK);
+    gfx::LockedRect rect{};
+    ASSERT_EQ(video->LockRect(0, &rect, gfx::LOCK_DISCARD), S_OK);
+    CopyIntoTexture(frame, Layout::UYVY, {static_cast<std::uint8_t*>(rect.bits), rect.pitch}, 32);
+    ASSERT_EQ(video->UnlockRect(0), S_OK);
+    auto effect = LoadMixerEffect(gl.device());
+    ASSERT_NE(effect, nullptr);
+    ASSERT_EQ(effect->SetTechnique(kTechniqueSimpleYUY2), S_OK);
+    effect->SetTexture("SamplerTex0", video.get());
+    const auto shown = DrawPass(gl, *effect, 32, 2);
+    int wrong = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        wrong += Distance(shown[i], frame.expected[i]) > 2 ? 1 : 0;
+    }
+    EXPECT_GT(wrong, 32);
+}
+
+TEST(RgbChannelPass, SimpleDrawsTheWidenedFrameExactlyAndUpright) {
+    GlTestContext gl(8, 8);
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    const int w = 20, h = 6;
+    // Bottom-up B G R rows, as RGB24 arrives: source row h-1 is the picture's top.
+    std::vector<std::uint8_t> source;
+    std::vector<std::uint32_t> expected(static_cast<std::size_t>(w * h));
+    for (int row = 0; row < h; ++row) {
+        const int top = h - 1 - row;
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t colour =
+                gfx::ColorArgb(0xFF, (x * 13 + top * 40) & 0xFF, (x * 7) & 0xFF, (top * 51) & 0xFF);
+            expected[static_cast<std::size_t>(top * w + x)] = colour;
+            source.insert(source.end(), {static_cast<std::uint8_t>(colour),
+                                         static_cast<std::uint8_t>(colour >> 8),
+                                         static_cast<std::uint8_t>(colour >> 16)});
+        }
+    }
+    std::unique_ptr<gfx::Texture> video;
+    ASSERT_EQ(gfx::Texture::Create(gl.device(), w, h, 1, gfx::Usage::Dynamic, gfx::Format::X8R8G8B8,
+                                   &video),
+              S_OK);
+    gfx::LockedRect rect{};
+    ASSERT_EQ(video->LockRect(0, &rect, gfx::LOCK_DISCARD), S_OK);
+    media::WidenRgb24(source.data(), 3 * w, w, h, true,
+                      {static_cast<std::uint8_t*>(rect.bits), rect.pitch});
+    ASSERT_EQ(video->UnlockRect(0), S_OK);
+    auto effect = LoadMixerEffect(gl.device());
+    ASSERT_NE(effect, nullptr);
+    ASSERT_EQ(effect->SetTechnique(kTechniqueSimple), S_OK);
+    effect->SetTexture("SamplerTex0", video.get());
+    EXPECT_EQ(DrawPass(gl, *effect, w, h), expected);
+}
+
+} // namespace
