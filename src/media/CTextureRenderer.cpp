@@ -243,13 +243,14 @@ void CTextureRenderer::DropTexture() {
 HRESULT CTextureRenderer::DoRenderSample(GstBuffer* buffer) {
     if (buffer == nullptr)
         return E_POINTER;
+    // A frame before the first texture is not lost: the texture shows the prerolled frame.
     if (!hasTexture_) {
-        ++framesRefused_;
+        framesRefused_ += framesWritten_ > 0 ? 1 : 0;
         return E_UNEXPECTED;
     }
     std::lock_guard lock(channelLock_);
     if (texture_ == nullptr) {
-        ++framesRefused_;
+        framesRefused_ += framesWritten_ > 0 ? 1 : 0;
         return E_UNEXPECTED;
     }
     GstVideoInfo info;

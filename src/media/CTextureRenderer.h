@@ -88,8 +88,8 @@ public:
     int TextureWidth() const;
     bool DynamicTextures() const;
 
-    // Frames written into the texture, and frames refused for want of one (streaming thread
-    // counts, any thread reads).
+    // Frames written into the texture, and frames refused for want of one after the first was
+    // written (streaming thread counts, any thread reads).
     long FramesWritten() const { return framesWritten_; }
     long FramesRefused() const { return framesRefused_; }
     // Frames the base sink dropped as too late (window thread).

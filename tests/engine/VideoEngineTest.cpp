@@ -65,6 +65,10 @@ struct FallbackCase {
     HRESULT built;
 };
 
+void PrintTo(const FallbackCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class ChannelFallbackTest : public EngineTest,
                             public ::testing::WithParamInterface<FallbackCase> {};
 

@@ -16,6 +16,10 @@ struct SamplerCase {
     std::uint32_t sampler1;
 };
 
+void PrintTo(const SamplerCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class SamplerOrderTest : public EngineTest, public ::testing::WithParamInterface<SamplerCase> {};
 
 TEST_P(SamplerOrderTest, SamplerShowsItsChannel) {
