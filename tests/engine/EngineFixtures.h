@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -29,17 +30,6 @@ namespace enginetest {
 constexpr std::uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu,
                         kWhite = 0xFFFFFFFFu;
 constexpr std::uint32_t kChannelColours[4] = {kRed, kGreen, kBlue, kWhite};
-
-struct EngineMedia {
-    TempDir dir;
-    std::string solid[4]; // 64x48 PNG of kChannelColours[c]
-    std::string clip[3];  // 0.4 s H.264 clips of red, green, blue, 160x120
-    std::string rgb640;   // 640x480 PNG
-    std::string rgb1280;  // 1280x720 PNG
-    std::string yuv720;   // 720x576 H.264, 0.2 s
-    std::string yuv352;   // 352x288 H.264, 0.2 s
-    std::string longClip; // 4 s H.264, 160x120
-};
 
 inline void MakeOrAbort(const std::string& description) {
     if (!RunToEnd(description)) {
@@ -65,30 +55,63 @@ inline std::string Mp4(const std::string& path, const std::string& pattern, int 
                        int h) {
     MakeOrAbort("videotestsrc num-buffers=" + std::to_string(frames) + " " + pattern +
                 " ! video/x-raw,width=" + std::to_string(w) + ",height=" + std::to_string(h) +
-                ",framerate=25/1 ! videoconvert ! x264enc key-int-max=5 ! mp4mux ! filesink "
+                ",framerate=25/1 ! videoconvert ! x264enc speed-preset=ultrafast key-int-max=5 ! "
+                "mp4mux ! filesink "
                 "location=" +
                 path);
     return path;
 }
 
-inline const EngineMedia& Media2() {
-    static const std::unique_ptr<EngineMedia> media = [] {
-        auto m = std::make_unique<EngineMedia>();
-        for (int c = 0; c < 4; ++c)
-            m->solid[c] =
-                Png(m->dir / ("solid" + std::to_string(c) + ".png"), kChannelColours[c], 64, 48);
-        for (int i = 0; i < 3; ++i)
-            m->clip[i] = Mp4(m->dir / ("clip" + std::to_string(i) + ".mp4"),
-                             "pattern=solid-color foreground-color=" + Hex(kChannelColours[i]), 10,
-                             160, 120);
-        m->rgb640 = Png(m->dir / "rgb640.png", kRed, 640, 480);
-        m->rgb1280 = Png(m->dir / "rgb1280.png", kGreen, 1280, 720);
-        m->yuv720 = Mp4(m->dir / "yuv720.mp4", "pattern=ball", 5, 720, 576);
-        m->yuv352 = Mp4(m->dir / "yuv352.mp4", "pattern=ball", 5, 352, 288);
-        m->longClip = Mp4(m->dir / "long.mp4", "pattern=ball", 100, 160, 120);
-        return m;
-    }();
-    return *media;
+// Test media, each made on first use in one scratch folder for the whole program (each test
+// makes only what it uses: encoding is slow under the sanitizers).
+class EngineMedia {
+public:
+    const std::string& solid(int c) { // 64x48 PNG of kChannelColours[c]
+        return Made("solid" + std::to_string(c) + ".png",
+                    [c](const std::string& path) { Png(path, kChannelColours[c], 64, 48); });
+    }
+    const std::string& clip(int i) { // 0.4 s H.264 of kChannelColours[i], 160x120
+        return Made("clip" + std::to_string(i) + ".mp4", [i](const std::string& path) {
+            Mp4(path, "pattern=solid-color foreground-color=" + Hex(kChannelColours[i]), 10, 160,
+                120);
+        });
+    }
+    const std::string& rgb640() {
+        return Made("rgb640.png", [](const std::string& path) { Png(path, kRed, 640, 480); });
+    }
+    const std::string& rgb1280() {
+        return Made("rgb1280.png", [](const std::string& path) { Png(path, kGreen, 1280, 720); });
+    }
+    const std::string& yuv720() {
+        return Made("yuv720.mp4",
+                    [](const std::string& path) { Mp4(path, "pattern=ball", 3, 720, 576); });
+    }
+    const std::string& yuv352() {
+        return Made("yuv352.mp4",
+                    [](const std::string& path) { Mp4(path, "pattern=ball", 3, 352, 288); });
+    }
+    const std::string& longClip() { // 2 s H.264, 160x120
+        return Made("long.mp4",
+                    [](const std::string& path) { Mp4(path, "pattern=ball", 50, 160, 120); });
+    }
+
+private:
+    template <typename Make> const std::string& Made(const std::string& name, Make make) {
+        auto found = files_.find(name);
+        if (found == files_.end()) {
+            const std::string path = dir_ / name;
+            make(path);
+            found = files_.emplace(name, path).first;
+        }
+        return found->second;
+    }
+    TempDir dir_;
+    std::map<std::string, std::string> files_;
+};
+
+inline EngineMedia& Media2() {
+    static EngineMedia media;
+    return media;
 }
 
 inline int TechniqueIndex(const char* name) {
@@ -106,10 +129,9 @@ protected:
         os::ClearRecordedBoxes();
         media::SetAudioSinkElement("");
         media::SetPrerollTimeoutMs(10000);
-        const EngineMedia& m = Media2();
         for (int c = 0; c < 4; ++c) {
-            g_szChannelFile[c] = m.solid[c];
-            g_szDefaultFile[c] = m.solid[c];
+            g_szChannelFile[c] = Media2().solid(c);
+            g_szDefaultFile[c] = Media2().solid(c);
         }
         g_szEffectFile = LUMIVEX_EFFECT_FILE;
         ASSERT_EQ(g_Database.Open(":memory:"), 0);

@@ -4,6 +4,7 @@
 #include "EngineFixtures.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include "database/Playlist.h"
 
@@ -19,7 +20,7 @@ TEST_F(EngineTest, StartUpReadsTheProfile) {
     g_szChannelFile[1] = "elsewhere.png";
     ASSERT_TRUE(CreateVideoEngine());
     const VideoEngine& engine = *g_pVideoEngine;
-    EXPECT_EQ(g_szChannelFile[1], Media2().solid[1]);
+    EXPECT_EQ(g_szChannelFile[1], Media2().solid(1));
     EXPECT_EQ(engine.shaderIndex, kDefaultTechnique);
     EXPECT_EQ(static_cast<int>(g_TechniqueNames.size()), kTechniqueCount);
     EXPECT_EQ(g_TechniqueNames[kDefaultTechnique], "DuoChannel_PictureInPicture_3in1");
@@ -42,7 +43,7 @@ TEST_F(EngineTest, ChannelStateFallsBackToTheFirstRow) {
     g_Database.Execute("UPDATE tb_control SET curfile = 0, volume = 33 WHERE channel = 1");
     ASSERT_TRUE(CreateVideoEngine());
     EXPECT_EQ(g_pVideoEngine->volume[1], 33);
-    EXPECT_EQ(g_szChannelFile[1], Media2().solid[1]); // no current row: the path it had
+    EXPECT_EQ(g_szChannelFile[1], Media2().solid(1)); // no current row: the path it had
 }
 
 TEST_F(EngineTest, BuildsEveryChannelAndFeedsBack) {
@@ -78,15 +79,15 @@ TEST_P(ChannelFallbackTest, ThirdDefaultFileOrFailure) {
     const std::string bad = dir_ / "broken.png";
     std::ofstream(bad) << "not an image";
     g_Database.ExecuteFormat("UPDATE tb_control SET path = %s WHERE channel = 2",
-                             SqlText(row.fileOpens ? Media2().solid[2] : bad).c_str());
-    g_szDefaultFile[3] = row.defaultOpens ? Media2().solid[3] : missing;
+                             SqlText(row.fileOpens ? Media2().solid(2) : bad).c_str());
+    g_szDefaultFile[3] = row.defaultOpens ? Media2().solid(3) : missing;
     for (int c = 0; c < 3; ++c)
         g_szDefaultFile[c] = missing; // the graph's own fallbacks find nothing either
     ASSERT_TRUE(CreateVideoEngine());
     VideoEngine& engine = *g_pVideoEngine;
     EXPECT_EQ(engine.BuildChannels(gl_.device()), row.built);
     if (row.built == S_OK)
-        EXPECT_EQ(g_szChannelFile[2], row.fileOpens ? Media2().solid[2] : Media2().solid[3]);
+        EXPECT_EQ(g_szChannelFile[2], row.fileOpens ? Media2().solid(2) : Media2().solid(3));
     else
         EXPECT_EQ(engine.graph[3], nullptr); // the channels after it are not built
 }
@@ -113,7 +114,7 @@ double PercentOf(media::GraphBuilder& graph) {
 
 TEST_F(EngineTest, LostAndResetResumesAtPositionSilent) {
     g_Database.ExecuteFormat("UPDATE tb_control SET path = %s, volume = 70 WHERE channel = 0",
-                             SqlText(Media2().longClip).c_str());
+                             SqlText(Media2().longClip()).c_str());
     g_Database.Execute("UPDATE tb_control SET volume = 60 WHERE channel = 1");
     VideoEngine& engine = Start();
     engine.graph[0]->Pause();
@@ -138,17 +139,17 @@ TEST_F(EngineTest, LostAndResetResumesAtPositionSilent) {
 }
 
 TEST_F(EngineTest, LoopingChannelAdvancesThroughItsPlaylist) {
-    const EngineMedia& m = Media2();
+    EngineMedia& m = Media2();
     g_Database.ExecuteFormat("UPDATE tb_control SET path = %s WHERE channel = 0",
-                             SqlText(m.clip[0]).c_str());
+                             SqlText(m.clip(0)).c_str());
     for (int i = 1; i < 3; ++i)
         g_Database.ExecuteFormat(
             "INSERT INTO tb_control VALUES (NULL, 0, 1, 0, 1, 50, 0, 0, 0, 0.0, 'c', %s, 0)",
-            SqlText(m.clip[i]).c_str());
+            SqlText(m.clip(i)).c_str());
     SelectTechnique("SoloChannel_1");
     VideoEngine& engine = Start();
     engine.volume[0] = 50;
-    const std::string expected[4] = {m.clip[1], m.clip[2], m.clip[0], m.clip[1]};
+    const std::string expected[4] = {m.clip(1), m.clip(2), m.clip(0), m.clip(1)};
     for (int step = 0; step < 3; ++step) {
         engine.position[0] = 10.0 + step;
         engine.mute[0] = step % 2 == 0;
@@ -178,7 +179,7 @@ TEST_F(EngineTest, LoopingChannelAdvancesThroughItsPlaylist) {
 
 TEST_F(EngineTest, SingleFileRestartsWithoutRebuild) {
     g_Database.ExecuteFormat("UPDATE tb_control SET path = %s WHERE channel = 0",
-                             SqlText(Media2().clip[0]).c_str());
+                             SqlText(Media2().clip(0)).c_str());
     VideoEngine& engine = Start();
     const media::GraphBuilder* built = engine.graph[0].get();
     const long before = engine.graph[0]->renderer->FramesWritten();
@@ -190,7 +191,44 @@ TEST_F(EngineTest, SingleFileRestartsWithoutRebuild) {
     }
     EXPECT_GE(engine.graph[0]->renderer->FramesWritten(), before + 15);
     EXPECT_EQ(engine.graph[0].get(), built);
-    EXPECT_EQ(g_szChannelFile[0], Media2().clip[0]);
+    EXPECT_EQ(g_szChannelFile[0], Media2().clip(0));
+}
+
+} // namespace
+
+namespace {
+
+using namespace enginetest;
+
+// The default show of a fresh profile: the device folder's four files, technique 41.
+TEST_F(EngineTest, DefaultShowComesUpFromAFreshProfile) {
+    g_Database.Close();
+    const std::string device =
+        std::filesystem::path(LUMIVEX_EFFECT_FILE).parent_path().parent_path();
+    const std::string files[4] = {device + "/video/Default.mpg", device + "/image/Default1.jpg",
+                                  device + "/image/Default2.jpg", device + "/video/Default.mpg"};
+    for (int c = 0; c < 4; ++c)
+        g_szChannelFile[c] = files[c];
+    ASSERT_EQ(g_Database.Open(":memory:"), 0);
+    CreateSchema();
+    for (int c = 0; c < 4; ++c)
+        g_szChannelFile[c] = "";
+    ASSERT_TRUE(CreateVideoEngine());
+    VideoEngine& engine = *g_pVideoEngine;
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(g_szChannelFile[c], files[c]) << c;
+    EXPECT_EQ(engine.shaderIndex, 41);
+    EXPECT_EQ(FeedbackText(),
+              "The selected shader is \"[Duo  Channel] Picture In Picture 3-in-1\"");
+    ASSERT_EQ(engine.BuildChannels(gl_.device()), S_OK);
+    engine.ResumeChannels();
+    EXPECT_EQ(FeedbackText(), "Building channels.");
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(g_szChannelFile[c], files[c]) << c; // no fallback was needed
+        EXPECT_TRUE(engine.loop[c]);
+    }
+    EXPECT_FALSE(Near(Frame(engine, 0.3f, 0.5f), 0xFF000000u, 24));
+    EXPECT_TRUE(os::RecordedBoxes().empty());
 }
 
 } // namespace

@@ -65,8 +65,8 @@ TEST_F(EngineTest, DefaultShowTechniqueDrawsThePictureInPicture) {
 }
 
 TEST_F(EngineTest, RenderTargetsTakeTheVideoTextureSizes) {
-    const EngineMedia& m = Media2();
-    const std::string files[4] = {m.rgb640, m.yuv720, m.yuv352, m.rgb1280};
+    EngineMedia& m = Media2();
+    const std::string files[4] = {m.rgb640(), m.yuv720(), m.yuv352(), m.rgb1280()};
     for (int c = 0; c < 4; ++c)
         g_Database.ExecuteFormat("UPDATE tb_control SET path = %s WHERE channel = %d",
                                  SqlText(files[c]).c_str(), c);
