@@ -1,28 +1,20 @@
-// The mixer's resources and the frame: channel passes (only for channels with a new frame), the
-// composition by the selected technique, and the colour-control pass into the back buffer, then
+// The engine's mixer resources and the frame: channel passes (only for channels with a new frame),
+// the composition by the selected technique, and the colour-control pass into the back buffer, then
 // the playlist step. Window thread; a channel pass holds the channel's lock.
-#include "mixer/MixerRender.h"
-
-#include <algorithm>
-#include <cstring>
+#include <array>
 
 #include "database/Schema.h"
 #include "engine/ShaderSelection.h"
 #include "engine/VideoEngine.h"
 #include "mixer/MixerParameters.h"
+#include "mixer/MixerPasses.h"
+#include "mixer/MixerTargets.h"
 #include "mixer/TechniqueCatalogue.h"
-#include "platform/StringFormat.h"
 #include "platform/framework/Framework.h"
-#include "platform/os/MessageBox.h"
 
 namespace {
 
 constexpr gfx::Color kOpaqueBlack = 0xFF000000u;
-
-HRESULT Alert(const char* text) {
-    os::AlertBox(text);
-    return E_FAIL;
-}
 
 void ClearTarget(gfx::Device& device, gfx::Surface* target) {
     device.SetRenderTarget(0, target);
@@ -32,25 +24,6 @@ void ClearTarget(gfx::Device& device, gfx::Surface* target) {
 }
 
 } // namespace
-
-std::array<MixerVertex, 4> ChannelQuadVertices(unsigned width, unsigned height) {
-    const float hu = width != 0 ? static_cast<float>(0.5 / width) : 0.0f;
-    const float hv = height != 0 ? static_cast<float>(0.5 / height) : 0.0f;
-    return {{{-1, -1, 0, hu, 1 + hv},
-             {1, -1, 0, 1 + hu, 1 + hv},
-             {1, 1, 0, 1 + hu, hv},
-             {-1, 1, 0, hu, hv}}};
-}
-
-const char* ChannelTechnique(std::uint32_t textureFormat) {
-    if (textureFormat == media::kTextureFormatUYVY)
-        return kTechniqueSimpleUYVY;
-    if (textureFormat == media::kTextureFormatYUY2)
-        return kTechniqueSimpleYUY2;
-    if (textureFormat == media::kTextureFormatYV12)
-        return kTechniqueSimpleYV12;
-    return kTechniqueSimple;
-}
 
 void VideoEngine::SetUvBase(unsigned width, unsigned height) {
     if (effect != nullptr)
@@ -62,76 +35,35 @@ HRESULT VideoEngine::CreateChannelQuad(gfx::Device& device, int channel) {
     if (videoTexture[channel] != nullptr)
         videoTexture[channel]->GetLevelDesc(0, &desc);
     const HRESULT hr =
-        gfx::VertexBuffer::Create(device, kQuadBytes, gfx::Usage::Dynamic, &vertexBuffer[channel]);
+        CreateQuadVertices(device, static_cast<unsigned>(desc.width),
+                           static_cast<unsigned>(desc.height), &vertexBuffer[channel]);
     if (FAILED(hr))
         return hr;
-    void* bits = nullptr;
-    if (const HRESULT locked = vertexBuffer[channel]->Lock(0, kQuadBytes, &bits, 0);
-        FAILED(locked)) {
-        os::AlertBox("Couldn't lock buffer!");
-        return locked;
-    }
-    const auto vertices =
-        ChannelQuadVertices(static_cast<unsigned>(desc.width), static_cast<unsigned>(desc.height));
-    std::memcpy(bits, vertices.data(), kQuadBytes);
-    vertexBuffer[channel]->Unlock();
     SetUvBase(static_cast<unsigned>(desc.width), static_cast<unsigned>(desc.height));
     device.SetFVF(gfx::FVF_XYZ | gfx::FVF_TEX1);
     return hr;
 }
 
 HRESULT VideoEngine::CreateChannelRenderTarget(gfx::Device& device, int channel) {
-    device.GetRenderTarget(0, &savedBackBuffer);
-    device.GetDepthStencilSurface(&savedDepthStencil);
-    gfx::SurfaceDesc desc{};
-    if (videoTexture[channel] == nullptr || FAILED(videoTexture[channel]->GetLevelDesc(0, &desc)))
+    if (videoTexture[channel] == nullptr)
         return E_FAIL;
-    if (FAILED(gfx::Texture::Create(device, desc.width, desc.height, 1, gfx::Usage::RenderTarget,
-                                    gfx::Format::X8R8G8B8, &channelTexture[channel])))
-        return Alert("Can't CreateTexture!\n");
-    if (FAILED(channelTexture[channel]->GetSurfaceLevel(0, &channelSurface[channel])))
-        return Alert("Can't Get to top-level texture!\n");
-    if (FAILED(device.SetRenderTarget(0, channelSurface[channel])))
-        return Alert("Can't SetRenderTarget to new surface!\n");
-    if (FAILED(device.SetDepthStencilSurface(nullptr)))
-        return Alert("Can't SetDepthStencilSurface to NULL!\n");
-    if (FAILED(device.SetRenderTarget(0, savedBackBuffer)))
-        return Alert("Can't SetRenderTarget to original back-buffer surfaces!\n");
-    if (FAILED(device.SetDepthStencilSurface(savedDepthStencil)))
-        return Alert("Can't SetDepthStencilSurface to original z-buffer!\n");
-    return S_OK;
+    SavedTargets saved{savedBackBuffer, savedDepthStencil};
+    const HRESULT hr = ::CreateChannelRenderTarget(
+        device, *videoTexture[channel], &saved, &channelTexture[channel], &channelSurface[channel]);
+    savedBackBuffer = saved.backBuffer;
+    savedDepthStencil = saved.depthStencil;
+    return hr;
 }
 
 HRESULT VideoEngine::CreateCompositeRenderTarget(gfx::Device& device) {
-    int width = 0, height = 0;
-    for (int c = 0; c < kChannelCount; ++c) {
-        gfx::SurfaceDesc desc{};
-        if (videoTexture[c] == nullptr || FAILED(videoTexture[c]->GetLevelDesc(0, &desc)))
-            return Alert("CreateCompositeRenderTarget failed!\n");
-        width = std::max(width, desc.width);
-        height = std::max(height, desc.height);
-    }
-    if (FAILED(gfx::Texture::Create(device, width, height, 1, gfx::Usage::RenderTarget,
-                                    gfx::Format::X8R8G8B8, &compositeTexture)))
-        return Alert("CreateCompositeRenderTarget failed!\n");
-    if (FAILED(compositeTexture->GetSurfaceLevel(0, &compositeSurface)))
-        return Alert("Can't Get to top-level texture!\n");
-    return S_OK;
+    std::array<const gfx::Texture*, kChannelCount> textures{};
+    for (int c = 0; c < kChannelCount; ++c)
+        textures[static_cast<std::size_t>(c)] = videoTexture[static_cast<std::size_t>(c)].get();
+    return ::CreateCompositeRenderTarget(device, textures, &compositeTexture, &compositeSurface);
 }
 
 HRESULT VideoEngine::DrawEffect(gfx::Device& device) {
-    unsigned passes = 0;
-    if (effect->Begin(&passes, 0) != S_OK)
-        return S_OK;
-    HRESULT hr = S_OK;
-    for (unsigned i = 0; i < passes; ++i) {
-        effect->BeginPass(i);
-        hr = device.DrawPrimitive(gfx::PrimitiveType::TriangleFan, 0, 2);
-        effect->EndPass();
-    }
-    device.SetTexture(0, nullptr);
-    effect->End();
-    return hr;
+    return ::DrawEffect(device, *effect);
 }
 
 HRESULT VideoEngine::RenderChannel(gfx::Device& device, media::GraphBuilder* channelGraph,

@@ -10,6 +10,8 @@
 
 #include "MixerFixtures.h"
 #include "media/FrameCopy.h"
+#include "media/TextureFormats.h"
+#include "mixer/MixerPasses.h"
 #include "mixer/TechniqueCatalogue.h"
 
 namespace {
@@ -72,7 +74,7 @@ Frame LumaRamp(int width, int height) {
     return frame;
 }
 
-enum class Layout { YUY2, UYVY, YV12 };
+enum class Layout { YUY2, UYVY, YVYU, YV12 };
 
 // The frame in the source layout the decoder hands the renderer.
 void CopyIntoTexture(const Frame& frame, Layout layout, media::Destination dst, int textureWidth) {
@@ -101,12 +103,33 @@ void CopyIntoTexture(const Frame& frame, Layout layout, media::Destination dst, 
             const Yuv& p1 = frame.At(x + 1, r);
             if (layout == Layout::YUY2) {
                 packed.insert(packed.end(), {p0.y, p0.u, p1.y, p0.v});
+            } else if (layout == Layout::YVYU) {
+                packed.insert(packed.end(), {p0.y, p0.v, p1.y, p0.u});
             } else {
                 packed.insert(packed.end(), {p0.u, p0.y, p0.v, p1.y});
             }
         }
     }
-    media::CopyPacked422(packed.data(), 2 * w, packed.size(), w, h, dst, textureWidth);
+    if (layout == Layout::YVYU) {
+        media::CopyYvyuAsYuy2(packed.data(), 2 * w, w, h, dst, textureWidth);
+    } else {
+        media::CopyPacked422(packed.data(), 2 * w, packed.size(), w, h, dst, textureWidth);
+    }
+}
+
+// A channel texture as the renderer makes and fills it.
+std::unique_ptr<gfx::Texture> VideoTexture(gfx::Device& device, const Frame& frame, Layout layout) {
+    const int textureWidth = media::YuvTextureWidth(frame.width);
+    std::unique_ptr<gfx::Texture> video;
+    EXPECT_EQ(gfx::Texture::Create(device, textureWidth, frame.height, 1, gfx::Usage::Dynamic,
+                                   gfx::Format::A8L8, &video),
+              S_OK);
+    gfx::LockedRect rect{};
+    EXPECT_EQ(video->LockRect(0, &rect, gfx::LOCK_DISCARD), S_OK);
+    CopyIntoTexture(frame, layout, {static_cast<std::uint8_t*>(rect.bits), rect.pitch},
+                    textureWidth);
+    EXPECT_EQ(video->UnlockRect(0), S_OK);
+    return video;
 }
 
 struct Case {
@@ -132,15 +155,7 @@ TEST_P(YuvChannelPass, DecodesEveryPixelWithinTwoLevels) {
     const Case& c = GetParam();
     const Frame frame = c.ramp ? LumaRamp(c.width, c.height) : ColourTiles(c.width, c.height);
     const int textureWidth = media::YuvTextureWidth(c.width);
-    std::unique_ptr<gfx::Texture> video;
-    ASSERT_EQ(gfx::Texture::Create(gl_.device(), textureWidth, c.height, 1, gfx::Usage::Dynamic,
-                                   gfx::Format::A8L8, &video),
-              S_OK);
-    gfx::LockedRect rect{};
-    ASSERT_EQ(video->LockRect(0, &rect, gfx::LOCK_DISCARD), S_OK);
-    CopyIntoTexture(frame, c.layout, {static_cast<std::uint8_t*>(rect.bits), rect.pitch},
-                    textureWidth);
-    ASSERT_EQ(video->UnlockRect(0), S_OK);
+    const auto video = VideoTexture(gl_.device(), frame, c.layout);
 
     auto effect = LoadMixerEffect(gl_.device());
     ASSERT_NE(effect, nullptr);
@@ -174,6 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"UyvyColours", Layout::UYVY, kTechniqueSimpleUYVY, false, 64, 8},
                       Case{"UyvyLuma", Layout::UYVY, kTechniqueSimpleUYVY, true, 64, 8},
                       Case{"UyvyPadded720", Layout::UYVY, kTechniqueSimpleUYVY, false, 720, 4},
+                      Case{"YvyuColoursAsYuy2", Layout::YVYU, kTechniqueSimpleYUY2, false, 64, 8},
                       Case{"Yv12Colours", Layout::YV12, kTechniqueSimpleYV12, false, 64, 8},
                       Case{"Yv12Luma", Layout::YV12, kTechniqueSimpleYV12, true, 64, 8},
                       Case{"Yv12Padded340", Layout::YV12, kTechniqueSimpleYV12, false, 340, 6}),
@@ -184,14 +200,7 @@ TEST(YuvChannelPassSanity, UyvyBytesDrawnAsYuy2AreWrong) {
     GlTestContext gl(8, 8);
     ASSERT_TRUE(gl.ok()) << gl.error();
     const Frame frame = ColourTiles(32, 2);
-    std::unique_ptr<gfx::Texture> video;
-    ASSERT_EQ(
-        gfx::Texture::Create(gl.device(), 32, 2, 1, gfx::Usage::Dynamic, gfx::Format::A8L8, &video),
-        S_OK);
-    gfx::LockedRect rect{};
-    ASSERT_EQ(video->LockRect(0, &rect, gfx::LOCK_DISCARD), S_OK);
-    CopyIntoTexture(frame, Layout::UYVY, {static_cast<std::uint8_t*>(rect.bits), rect.pitch}, 32);
-    ASSERT_EQ(video->UnlockRect(0), S_OK);
+    const auto video = VideoTexture(gl.device(), frame, Layout::UYVY);
     auto effect = LoadMixerEffect(gl.device());
     ASSERT_NE(effect, nullptr);
     ASSERT_EQ(effect->SetTechnique(kTechniqueSimpleYUY2), S_OK);
@@ -236,6 +245,59 @@ TEST(RgbChannelPass, SimpleDrawsTheWidenedFrameExactlyAndUpright) {
     ASSERT_EQ(effect->SetTechnique(kTechniqueSimple), S_OK);
     effect->SetTexture("SamplerTex0", video.get());
     EXPECT_EQ(DrawPass(gl, *effect, w, h), expected);
+}
+
+// The three stages of a frame on one YUY2 channel, each into a target of its own: channel pass,
+// solo composition, colour controls at their neutral values. The picture arrives unchanged.
+TEST(MixerStages, AYuy2FrameReachesTheLastTargetUprightAndUnshifted) {
+    GlTestContext gl(8, 8);
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    gfx::Device& device = gl.device();
+    const Frame frame = ColourTiles(720, 6);
+    const int w = media::YuvTextureWidth(frame.width), h = frame.height;
+    const auto video = VideoTexture(device, frame, Layout::YUY2);
+    auto effect = LoadMixerEffect(device);
+    ASSERT_NE(effect, nullptr);
+    std::unique_ptr<gfx::Texture> targets[3];
+    gfx::Surface* surfaces[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(gfx::Texture::Create(device, w, h, 1, gfx::Usage::RenderTarget,
+                                       gfx::Format::X8R8G8B8, &targets[i]),
+                  S_OK);
+        targets[i]->GetSurfaceLevel(0, &surfaces[i]);
+    }
+    std::unique_ptr<gfx::VertexBuffer> quad;
+    ASSERT_EQ(CreateQuadVertices(device, w, h, &quad), S_OK);
+    device.SetStreamSource(0, quad.get(), 0, kQuadStride);
+    device.SetFVF(gfx::FVF_XYZ | gfx::FVF_TEX1);
+    const struct {
+        const char* technique;
+        gfx::Texture* source;
+    } stages[3] = {{ChannelTechnique(media::kTextureFormatYUY2), video.get()},
+                   {"SoloChannel_1", targets[0].get()},
+                   {kTechniqueColorControls, targets[1].get()}};
+    effect->SetFloat("Brightness", 1.0f);
+    effect->SetFloat("Contrast", 1.0f);
+    effect->SetFloat("Saturation", 1.0f);
+    ASSERT_EQ(device.BeginScene(), S_OK);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(effect->SetTechnique(stages[i].technique), S_OK) << effect->GetLastErrors();
+        device.SetRenderTarget(0, surfaces[i]);
+        device.Clear(gfx::CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        effect->SetTexture("SamplerTex0", stages[i].source);
+        EXPECT_EQ(DrawEffect(device, *effect), S_OK) << stages[i].technique;
+    }
+    device.EndScene();
+    const auto shown = gl.Read(surfaces[2]);
+    ASSERT_EQ(shown.size(), static_cast<std::size_t>(w * h));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            ASSERT_LE(Distance(shown[static_cast<std::size_t>(y * w + x)],
+                               frame.expected[static_cast<std::size_t>(y * frame.width + x)]),
+                      2)
+                << x << "," << y;
+        }
+    }
 }
 
 } // namespace

@@ -62,7 +62,14 @@ protected:
 TEST_F(MixerEffect, EveryTechniqueCompilesAndIsSelectable) {
     const auto names = TechniquesInFile();
     ASSERT_EQ(names.size(), 11u);
+    const char* const fixed[] = {kTechniqueSimple, kTechniqueSimpleYUY2, kTechniqueSimpleUYVY,
+                                 kTechniqueSimpleYV12, kTechniqueColorControls};
     for (const auto& name : names) {
+        const bool known =
+            std::any_of(std::begin(fixed), std::end(fixed), [&](auto n) { return name == n; }) ||
+            std::any_of(kTechniqueCatalogue.begin(), kTechniqueCatalogue.end(),
+                        [&](const TechniqueEntry& e) { return name == e.techniqueName; });
+        EXPECT_TRUE(known) << name << " is a name the program never asks for";
         EXPECT_EQ(effect_->SetTechnique(name), S_OK) << name << ": " << effect_->GetLastErrors();
         EXPECT_EQ(effect_->GetCurrentTechnique(), name);
     }
@@ -135,6 +142,27 @@ INSTANTIATE_TEST_SUITE_P(
                       Controls{"HueThirdTurnRedToGreen", 1, 1, 1, 120, kRed, kGreen},
                       Controls{"HueFullTurn", 1, 1, 1, 360, 0xFF3A7FC4u, 0xFF3A7FC4u}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MixerEffect, NeutralColorControlsAreTheIdentity) {
+    const auto pixel = [](int x, int y) {
+        return gfx::ColorArgb(0xFF, static_cast<unsigned>(x * 17), static_cast<unsigned>(y * 17),
+                              static_cast<unsigned>(255 - x * 7 - y * 8));
+    };
+    const auto composite = SolidTexture(gl_.device(), 16, 16, 0);
+    gfxtest::FillTexture(*composite, pixel);
+    ASSERT_EQ(effect_->SetTechnique(kTechniqueColorControls), S_OK) << effect_->GetLastErrors();
+    effect_->SetFloat("Brightness", 1.0f);
+    effect_->SetFloat("Contrast", 1.0f);
+    effect_->SetFloat("Saturation", 1.0f);
+    effect_->SetFloat("Hue", 0.0f);
+    effect_->SetTexture("SamplerTex0", composite.get());
+    const auto shown = DrawPass(gl_, *effect_, 16, 16);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            ASSERT_EQ(At(shown, 16, x, y), pixel(x, y)) << x << "," << y;
+        }
+    }
+}
 
 TEST_F(MixerEffect, SoloChannelShowsItsSamplerOverTheWholeComposite) {
     BindSolidChannels(8);

@@ -3,8 +3,6 @@
 // channel without a new frame is not drawn again.
 #include "engine/EngineFixtures.h"
 
-#include "mixer/MixerRender.h"
-
 namespace {
 
 using namespace enginetest;
@@ -101,23 +99,6 @@ TEST_F(EngineTest, ChannelWithoutGraphIsBlackAndNotPolled) {
     EXPECT_TRUE(Near(Frame(engine), 0xFF000000u)) << Hex(Frame(engine));
     engine.effect.reset();
     EXPECT_TRUE(Near(Frame(engine), 0xFF000000u));
-}
-
-TEST(MixerQuad, HalfTexelOffsets) {
-    const auto quad = ChannelQuadVertices(736, 576);
-    EXPECT_FLOAT_EQ(quad[0].u, static_cast<float>(0.5 / 736));
-    EXPECT_FLOAT_EQ(quad[0].v, 1.0f + static_cast<float>(0.5 / 576));
-    EXPECT_FLOAT_EQ(quad[2].x, 1.0f);
-    EXPECT_FLOAT_EQ(quad[3].y, 1.0f);
-    EXPECT_EQ(kQuadBytes, 80u);
-}
-
-TEST(MixerQuad, TechniqueBySubtype) {
-    EXPECT_STREQ(ChannelTechnique(media::kTextureFormatYUY2), "SimpleYUY2");
-    EXPECT_STREQ(ChannelTechnique(media::kTextureFormatUYVY), "SimpleUYVY");
-    EXPECT_STREQ(ChannelTechnique(media::kTextureFormatYV12), "SimpleYV12");
-    EXPECT_STREQ(ChannelTechnique(media::kTextureFormatX8R8G8B8), "Simple");
-    EXPECT_STREQ(ChannelTechnique(media::kTextureFormatNone), "Simple");
 }
 
 } // namespace
