@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "app/DeviceCallbacks.h"
 #include "database/Playlist.h"
 
 namespace {
@@ -229,6 +230,32 @@ TEST_F(EngineTest, DefaultShowComesUpFromAFreshProfile) {
     }
     EXPECT_FALSE(Near(Frame(engine, 0.3f, 0.5f), 0xFF000000u, 24));
     EXPECT_TRUE(os::RecordedBoxes().empty());
+}
+
+} // namespace
+
+namespace {
+
+using namespace enginetest;
+
+// The device callbacks: a loss stores and releases, a reset rebuilds at the stored volume.
+TEST_F(EngineTest, DeviceCallbacksResetAtTheStoredVolume) {
+    g_Database.Execute("UPDATE tb_control SET volume = 80 WHERE channel = 1");
+    g_Database.Execute("UPDATE tb_control SET mute = 1 WHERE channel = 2");
+    ASSERT_TRUE(CreateVideoEngine());
+    VideoEngine& engine = *g_pVideoEngine;
+    const framework::BackBufferDesc backBuffer{};
+    ASSERT_EQ(OnCreateDevice(gl_.device(), backBuffer), S_OK);
+    ASSERT_EQ(OnResetDevice(gl_.device(), backBuffer), S_OK);
+    OnLostDevice();
+    EXPECT_EQ(engine.graph[1], nullptr);
+    ASSERT_EQ(OnResetDevice(gl_.device(), backBuffer), S_OK);
+    ASSERT_NE(engine.graph[1], nullptr);
+    EXPECT_EQ(engine.graph[1]->GetVolume(), -2000);
+    EXPECT_EQ(engine.graph[2]->GetVolume(), -10000);
+    OnLostDevice();
+    g_pFont.reset();
+    g_pFont2.reset();
 }
 
 } // namespace
