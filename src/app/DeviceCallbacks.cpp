@@ -3,6 +3,7 @@
 #include "app/DeviceCallbacks.h"
 
 #include "database/Profile.h"
+#include "engine/VideoEngine.h"
 #include "platform/StringFormat.h"
 #include "platform/framework/Framework.h"
 #include "platform/gfx/Device.h"
@@ -17,6 +18,8 @@ namespace {
 
 int g_nDeviceCapsFailures = 0;
 bool g_bFirstDeviceSettings = true;
+// The device between its creation and destruction: the lost callback hands it to the engine.
+gfx::Device* g_pDevice = nullptr;
 
 } // namespace
 
@@ -63,6 +66,7 @@ HRESULT CreateFont(gfx::Device& device, const char* face, int height,
 } // namespace
 
 HRESULT OnCreateDevice(gfx::Device& device, const framework::BackBufferDesc& /*backBuffer*/) {
+    g_pDevice = &device;
     HRESULT hr = CreateFont(device, "Arial", 15, g_pFont);
     if (FAILED(hr))
         return hr;
@@ -70,6 +74,14 @@ HRESULT OnCreateDevice(gfx::Device& device, const framework::BackBufferDesc& /*b
 }
 
 HRESULT OnResetDevice(gfx::Device& device, const framework::BackBufferDesc& /*backBuffer*/) {
+    g_pDevice = &device;
+    if (g_pVideoEngine != nullptr) {
+        HRESULT hr = g_pVideoEngine->BuildChannels(device);
+        if (FAILED(hr))
+            return hr;
+        // The stored volume, not full volume: a resize must not change what the operator set.
+        g_pVideoEngine->ResumeChannels();
+    }
     for (auto* font : {g_pFont.get(), g_pFont2.get()}) {
         HRESULT hr = font != nullptr ? font->OnResetDevice() : S_OK;
         if (FAILED(hr))
@@ -87,6 +99,8 @@ void OnFrameMove(gfx::Device& /*device*/, double /*time*/, float /*elapsedTime*/
 void KeyboardProc(std::uint32_t /*key*/, bool /*keyDown*/, bool /*altDown*/) {}
 
 void OnLostDevice() {
+    if (g_pVideoEngine != nullptr && g_pDevice != nullptr)
+        g_pVideoEngine->SaveAndRelease(*g_pDevice);
     if (g_pFont)
         g_pFont->OnLostDevice();
     if (g_pFont2)
@@ -98,11 +112,14 @@ void OnFrameRender(gfx::Device& device, double /*time*/, float /*elapsedTime*/) 
     device.Clear(gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER, 0, 1.0f, 0);
     if (FAILED(device.BeginScene()))
         return;
+    if (g_pVideoEngine != nullptr)
+        g_pVideoEngine->Render(device);
     device.EndScene();
 }
 
 void OnDestroyDevice() {
     SaveProfile();
+    g_pDevice = nullptr;
     g_pFont.reset();
     g_pFont2.reset();
 }

@@ -7,6 +7,8 @@
 #include "app/DeviceCallbacks.h"
 #include "app/Paths.h"
 #include "database/Profile.h"
+#include "engine/EngineReports.h"
+#include "engine/VideoEngine.h"
 #include "media/MediaSettings.h"
 #include "platform/framework/Framework.h"
 #include "platform/framework/Options.h"
@@ -24,6 +26,8 @@ bool LoadConfiguration() {
         os::ErrorBox("Cannot open configuration database!");
         return false;
     }
+    if (CreateVideoEngine())
+        InstallEngineReports();
     return true;
 }
 

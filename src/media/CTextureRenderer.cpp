@@ -243,11 +243,16 @@ void CTextureRenderer::DropTexture() {
 HRESULT CTextureRenderer::DoRenderSample(GstBuffer* buffer) {
     if (buffer == nullptr)
         return E_POINTER;
-    if (!hasTexture_)
+    // A frame before the first texture is not lost: the texture shows the prerolled frame.
+    if (!hasTexture_) {
+        framesRefused_ += framesWritten_ > 0 ? 1 : 0;
         return E_UNEXPECTED;
+    }
     std::lock_guard lock(channelLock_);
-    if (texture_ == nullptr)
+    if (texture_ == nullptr) {
+        framesRefused_ += framesWritten_ > 0 ? 1 : 0;
         return E_UNEXPECTED;
+    }
     GstVideoInfo info;
     unsigned lockFlags = 0;
     {
@@ -269,7 +274,22 @@ HRESULT CTextureRenderer::DoRenderSample(GstBuffer* buffer) {
     }
     HRESULT copied = CopyFrame(mapped.frame(), rect);
     HRESULT unlocked = texture_->UnlockRect(0);
+    if (SUCCEEDED(copied) && SUCCEEDED(unlocked))
+        ++framesWritten_;
     return FAILED(copied) ? copied : unlocked;
+}
+
+long CTextureRenderer::FramesLate() const {
+    if (element_ == nullptr)
+        return 0;
+    GstStructure* stats = nullptr;
+    g_object_get(element_, "stats", &stats, nullptr);
+    guint64 dropped = 0;
+    if (stats != nullptr) {
+        gst_structure_get_uint64(stats, "dropped", &dropped);
+        gst_structure_free(stats);
+    }
+    return static_cast<long>(dropped);
 }
 
 // Channel lock held. A frame larger than the texture (a mid-stream size change) is not shown.

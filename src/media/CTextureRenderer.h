@@ -75,6 +75,13 @@ public:
     int TextureWidth() const;
     bool DynamicTextures() const;
 
+    // Frames written into the texture, and frames refused for want of one after the first was
+    // written (streaming thread counts, any thread reads).
+    long FramesWritten() const { return framesWritten_; }
+    long FramesRefused() const { return framesRefused_; }
+    // Frames the base sink dropped as too late (window thread).
+    long FramesLate() const;
+
     // Negotiated frame size; read by the engine after the graph is built.
     std::atomic<int> videoWidth{0};
     std::atomic<int> videoHeight{0};
@@ -105,6 +112,8 @@ private:
     std::atomic<int> textureWidth_{0};            // written under the channel lock, read without it
     int textureHeight_ = 0;
     std::atomic<bool> hasTexture_{false};
+    std::atomic<long> framesWritten_{0};
+    std::atomic<long> framesRefused_{0};
 };
 
 // Registers the renderer's element factory in this process (idempotent).

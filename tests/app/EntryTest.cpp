@@ -57,7 +57,9 @@ TEST(Entry, HeadlessFramesWriteTheScreenshotAndOneSummaryLine) {
         args.insert(args.end(), c.size.begin(), c.size.end());
         auto run = RunPlayer(dir, args);
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_TRUE(std::regex_match(run.out, std::regex("frames=5 seconds=[0-9.]+ fps=[0-9.]+\n")))
+        EXPECT_TRUE(std::regex_match(
+            run.out, std::regex("frames=5 seconds=[0-9.]+ fps=[0-9.]+ shown=[0-9]+(,[0-9]+){3} "
+                                "dropped=[0-9]+(,[0-9]+){3}\n")))
             << run.out;
         RgbImage image;
         ASSERT_TRUE(ReadPng(dir / "x.png", image)) << run.err;

@@ -68,6 +68,8 @@ float GetFPS();
 // refreshed about once a second, valid until the next frame.
 const char* GetDeviceStats();
 const char* GetFrameStats();
+// Text appended (after a blank) to the --frames summary line, asked for once when it is printed.
+void SetSummarySuffix(std::function<std::string()> suffix);
 long GetFrameCount();
 
 int GetExitCode();

@@ -155,14 +155,20 @@ void WriteScreenshot() {
     }
 }
 
+std::function<std::string()>& SummarySuffix() {
+    static std::function<std::string()> suffix;
+    return suffix;
+}
+
 void PrintSummary(double loopStart) {
     const auto& s = GetState();
     if (!s.options.frames)
         return;
     const double seconds = ClockNow() - loopStart;
     const long frames = s.stats.Frames();
-    std::printf("frames=%ld seconds=%.3f fps=%.2f\n", frames, seconds,
-                seconds > 0 ? frames / seconds : 0.0);
+    const std::string suffix = SummarySuffix() ? " " + SummarySuffix()() : std::string();
+    std::printf("frames=%ld seconds=%.3f fps=%.2f%s\n", frames, seconds,
+                seconds > 0 ? frames / seconds : 0.0, suffix.c_str());
     std::fflush(stdout);
 }
 
@@ -177,6 +183,10 @@ void Shutdown() {
 
 } // namespace
 } // namespace detail
+
+void SetSummarySuffix(std::function<std::string()> suffix) {
+    detail::SummarySuffix() = std::move(suffix);
+}
 
 using namespace detail;
 

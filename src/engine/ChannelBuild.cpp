@@ -1,0 +1,252 @@
+// Building and releasing the channels: the whole set at every device reset and loss, one channel
+// when its current file changes, and the playlist step that drives that change for looping
+// channels. A channel's file that cannot be opened is replaced by the third default file.
+#include <cstdlib>
+#include <exception>
+
+#include "app/Paths.h"
+#include "database/Database.h"
+#include "database/Playlist.h"
+#include "engine/Feedback.h"
+#include "engine/VideoEngine.h"
+#include "mixer/EffectLoader.h"
+#include "platform/StringFormat.h"
+#include "platform/os/MessageBox.h"
+
+namespace {
+
+constexpr int kSilence = -10000;
+
+// The graph's volume for the panel's 0..100 scale, in hundredths of a decibel.
+int GraphVolume(bool muted, int volume) {
+    return muted ? kSilence : (volume - 100) * 100;
+}
+
+} // namespace
+
+VideoEngine::~VideoEngine() {
+    ReleaseAll();
+}
+
+HRESULT VideoEngine::CreateChannelGraph(gfx::Device& /*device*/,
+                                        std::unique_ptr<media::GraphBuilder>* graphSlot,
+                                        const std::string& path, int channel) {
+    try {
+        *graphSlot = std::make_unique<media::GraphBuilder>(channel);
+        (*graphSlot)->captureDevice = deviceIndex[channel];
+        HRESULT hr;
+        {
+            // The renderer cannot write frames before it has a texture, so the build may hold
+            // the lock; the texture itself is made without it (the lock is not recursive).
+            std::lock_guard lock(channelLock[channel]);
+            hr = (*graphSlot)->BuildGraph(path, channelLock[channel], channel);
+        }
+        const media::CTextureRenderer* renderer = (*graphSlot)->renderer;
+        sourceWidth[channel] = renderer != nullptr ? renderer->videoWidth.load() : 640;
+        sourceHeight[channel] = renderer != nullptr ? std::abs(renderer->videoHeight.load()) : 480;
+        return hr;
+    } catch (const std::exception&) {
+    } catch (...) {
+    }
+    ShowFeedback(FormatString("Can't create a new render surface for Channel: %d. Load default "
+                              "media.",
+                              channel + 1));
+    graphSlot->reset();
+    return E_FAIL;
+}
+
+HRESULT VideoEngine::OpenChannelMedia(gfx::Device& device, std::unique_ptr<gfx::Texture>* texture,
+                                      std::unique_ptr<media::GraphBuilder>* graphSlot,
+                                      const std::string& path, int channel, gfx::Usage usage) {
+    if (graphSlot == nullptr || texture == nullptr)
+        return E_FAIL;
+    if (*graphSlot == nullptr && FAILED(CreateChannelGraph(device, graphSlot, path, channel))) {
+        graphSlot->reset();
+        return E_FAIL;
+    }
+    if (FAILED((*graphSlot)
+                   ->CreateChannelTexture(device, sourceWidth[channel], sourceHeight[channel], 1,
+                                          usage, texture))) {
+        graphSlot->reset();
+        texture->reset();
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+HRESULT VideoEngine::OpenWithDefault(gfx::Device& device, int channel) {
+    if (SUCCEEDED(OpenChannelMedia(device, &videoTexture[channel], &graph[channel],
+                                   g_szChannelFile[channel], channel, gfx::Usage::Dynamic)))
+        return S_OK;
+    g_szChannelFile[channel] = g_szDefaultFile[3];
+    return OpenChannelMedia(device, &videoTexture[channel], &graph[channel],
+                            g_szChannelFile[channel], channel, gfx::Usage::Dynamic);
+}
+
+HRESULT VideoEngine::CreateChannelDrawing(gfx::Device& device, int channel) {
+    std::lock_guard lock(channelLock[channel]);
+    HRESULT hr = CreateChannelQuad(device, channel);
+    if (FAILED(hr)) {
+        os::ErrorBox("Create vertex buffer error!");
+        return hr;
+    }
+    hr = CreateChannelRenderTarget(device, channel);
+    if (FAILED(hr)) {
+        os::ErrorBox("Create texture render target error!");
+        return hr;
+    }
+    lastFrameDrawn_[channel] = -1;
+    return S_OK;
+}
+
+HRESULT VideoEngine::BuildChannels(gfx::Device& device) {
+    HRESULT hr = LoadEffect(device, g_szEffectFile, "Simple", &effect);
+    if (FAILED(hr)) {
+        os::ErrorBox("Could not load shader file!");
+        return hr;
+    }
+    ShowFeedback("Building channels.");
+    for (int c = 0; c < kChannelCount; ++c)
+        if (FAILED(OpenWithDefault(device, c)))
+            return E_FAIL;
+    for (int c = 0; c < kChannelCount; ++c)
+        if (hr = CreateChannelDrawing(device, c); FAILED(hr))
+            return hr;
+    hr = CreateCompositeRenderTarget(device);
+    if (FAILED(hr)) {
+        os::ErrorBox("Create composite render target error!");
+        return hr;
+    }
+    for (int c = 0; c < kChannelCount; ++c) {
+        RestoreChannelPosition(c);
+        if (mute[c])
+            graph[c]->SetVolume(kSilence);
+        graph[c]->Run();
+    }
+    return S_OK;
+}
+
+void VideoEngine::ResumeChannels() {
+    for (int c = 0; c < kChannelCount; ++c) {
+        if (graph[c] == nullptr)
+            continue;
+        graph[c]->SetVolume(GraphVolume(mute[c], volume[c]));
+        if (playState[c] == 0)
+            graph[c]->Run();
+        else if (playState[c] == 1 || playState[c] == 2)
+            graph[c]->Pause();
+    }
+}
+
+void VideoEngine::RestoreChannelPosition(int channel) {
+    Table rows;
+    g_Database.GetTable(FormatString("SELECT curpos FROM tb_control WHERE ((channel = %d) AND "
+                                     "(curfile = 1)) ",
+                                     channel),
+                        rows);
+    const char* curpos = rows.Value(0, 0);
+    if (graph[channel] != nullptr && rows.rowCount() > 0)
+        graph[channel]->SetPositionPercent(curpos != nullptr ? std::strtod(curpos, nullptr) : 0.0);
+}
+
+HRESULT VideoEngine::SaveAndRelease(gfx::Device& /*device*/) {
+    for (int c = 0; c < kChannelCount; ++c) {
+        if (graph[c] != nullptr) {
+            duration[c] = graph[c]->GetDuration();
+            if (duration[c] != 0.0)
+                position[c] = graph[c]->GetPosition() * 100.0 / duration[c];
+        }
+        g_Database.ExecuteFormat(
+            "UPDATE tb_control SET curpos = %lf WHERE (channel = %d) AND (curfile = 1)",
+            position[c], c);
+        g_Database.ExecuteFormat(
+            "UPDATE tb_control SET mute = %d WHERE (channel = %d) AND (curfile = 1)",
+            mute[c] ? 1 : 0, c);
+        g_Database.ExecuteFormat(
+            "UPDATE tb_control SET loop = %d WHERE (channel = %d) AND (curfile = 1)",
+            loop[c] ? 1 : 0, c);
+    }
+    ReleaseAll();
+    return S_OK;
+}
+
+void VideoEngine::ReleaseAll() {
+    effect.reset();
+    for (int c = 0; c < kChannelCount; ++c) {
+        if (graph[c] != nullptr && graph[c]->renderer != nullptr)
+            droppedBefore_[c] +=
+                graph[c]->renderer->FramesLate() + graph[c]->renderer->FramesRefused();
+        graph[c].reset();
+        videoTexture[c].reset();
+        vertexBuffer[c].reset();
+        channelSurface[c] = nullptr;
+        channelTexture[c].reset();
+        heldPicture_[c].reset();
+    }
+    savedBackBuffer = nullptr;
+    savedDepthStencil = nullptr;
+    compositeSurface = nullptr;
+    compositeTexture.reset();
+}
+
+HRESULT VideoEngine::ReleaseChannel(gfx::Device& /*device*/, int channel) {
+    g_Database.ExecuteFormat(
+        "UPDATE tb_control SET curpos = %lf WHERE ((channel = %d) AND (curfile = 1))",
+        position[channel], channel);
+    g_Database.ExecuteFormat(
+        "UPDATE tb_control SET mute = %d WHERE ((channel = %d) AND (curfile = 1))",
+        mute[channel] ? 1 : 0, channel);
+    if (graph[channel] != nullptr && graph[channel]->renderer != nullptr)
+        droppedBefore_[channel] +=
+            graph[channel]->renderer->FramesLate() + graph[channel]->renderer->FramesRefused();
+    graph[channel].reset();
+    effect.reset();
+    videoTexture[channel].reset();
+    vertexBuffer[channel].reset();
+    channelSurface[channel] = nullptr;
+    channelTexture[channel].reset();
+    return S_OK;
+}
+
+HRESULT VideoEngine::RebuildChannel(gfx::Device& device, int channel) {
+    HRESULT hr = LoadEffect(device, g_szEffectFile, "Simple", &effect);
+    if (FAILED(hr)) {
+        os::ErrorBox("Could not load shader file!");
+        return hr;
+    }
+    ShowFeedback("Building channels.");
+    if (FAILED(OpenWithDefault(device, channel)))
+        return E_FAIL;
+    if (hr = CreateChannelDrawing(device, channel); FAILED(hr))
+        return hr;
+    graph[channel]->SetVolume(GraphVolume(mute[channel], volume[channel]));
+    graph[channel]->Run();
+    return S_OK;
+}
+
+void VideoEngine::StepPlaylists(gfx::Device& device) {
+    for (int c = 0; c < kChannelCount; ++c) {
+        if (!loop[c] || !ChannelDrawable(c) || graph[c]->CheckEvent() != 2)
+            continue;
+        if (!AdvancePlaylist(c, 8, 11))
+            continue;
+        // The screen keeps the last picture of this file until the next one is drawn.
+        if (heldPicture_[c] == nullptr)
+            heldPicture_[c] = std::move(channelTexture[c]);
+        ReleaseChannel(device, c);
+        RebuildChannel(device, c);
+    }
+}
+
+long VideoEngine::FramesDropped(int channel) const {
+    long dropped = droppedBefore_[channel] + overwritten_[channel];
+    if (graph[channel] != nullptr && graph[channel]->renderer != nullptr)
+        dropped +=
+            graph[channel]->renderer->FramesLate() + graph[channel]->renderer->FramesRefused();
+    return dropped;
+}
+
+bool VideoEngine::ChannelDrawable(int channel) const {
+    return effect != nullptr && graph[channel] != nullptr && videoTexture[channel] != nullptr &&
+           channelSurface[channel] != nullptr && vertexBuffer[channel] != nullptr;
+}

@@ -1,0 +1,108 @@
+// The engine's construction, its start-up (CreateVideoEngine) and what it reads from the profile
+// before the first device exists: sampler assignment, current files, capture devices and the
+// channels' stored states.
+#include "engine/VideoEngine.h"
+
+#include <new>
+
+#include "app/Paths.h"
+#include "database/Database.h"
+#include "database/Schema.h"
+#include "engine/ShaderSelection.h"
+#include "platform/StringFormat.h"
+#include "platform/os/MessageBox.h"
+
+VideoEngine* g_pVideoEngine = nullptr;
+
+namespace {
+
+// Sampler j reads channel nindex of row j; rows missing or naming no channel keep sampler j on
+// channel j.
+void LoadSamplerChannels() {
+    Table rows;
+    g_Database.GetTable("SELECT curpage, nindex FROM tb_switch", rows);
+    if (rows.rowCount() > 0)
+        g_nCurPage = static_cast<int>(rows.Number(0, 0));
+    for (int j = 0; j < kChannelCount; ++j) {
+        const long long channel = j < rows.rowCount() ? rows.Number(j, 1) : j;
+        g_nSamplerChannel[j] =
+            channel >= 0 && channel < kChannelCount ? static_cast<int>(channel) : j;
+    }
+}
+
+void LoadChannelFiles() {
+    Table rows;
+    for (int c = 0; c < kChannelCount; ++c) {
+        g_Database.GetTable(
+            FormatString("SELECT path FROM tb_control WHERE (channel = %d) AND (curfile = 1) ", c),
+            rows);
+        if (rows.rowCount() > 0 && rows.Value(0, 0) != nullptr)
+            g_szChannelFile[c] = rows.Value(0, 0);
+    }
+}
+
+} // namespace
+
+VideoEngine::VideoEngine() {
+    position.fill(0.0);
+    duration.fill(100.0);
+    ResetParameters();
+}
+
+void VideoEngine::ResetParameters() {
+    shaderIndex = 0;
+    brightness.fill(1.0f);
+    contrast.fill(1.0f);
+    saturation.fill(1.0f);
+    hue.fill(0.0f);
+    fade = 0.5f;
+    wipe = 0.5f;
+    wipeSoft = 0.07f;
+    angle = 0.0f;
+    slant = 0.18f;
+}
+
+void VideoEngine::LoadCaptureDevices() {
+    Table rows;
+    for (int c = 0; c < kChannelCount; ++c) {
+        g_Database.GetTable(FormatString("SELECT device FROM tb_control WHERE (channel = %d)", c),
+                            rows);
+        deviceIndex[c] = static_cast<int>(rows.Number(0, 0));
+    }
+}
+
+void VideoEngine::LoadChannelStates() {
+    Table rows;
+    for (int c = 0; c < kChannelCount; ++c) {
+        g_Database.GetTable(FormatString("SELECT play, stop, loop, volume, mute FROM tb_control "
+                                         "WHERE channel = %d ORDER BY (curfile = 1) DESC, key "
+                                         "LIMIT 1",
+                                         c),
+                            rows);
+        if (rows.rowCount() == 0)
+            continue;
+        playState[c] = rows.Number(0, 0) != 0 ? 0 : 1;
+        if (rows.Number(0, 1) != 0)
+            playState[c] = 2;
+        loop[c] = rows.Number(0, 2) != 0;
+        volume[c] = static_cast<int>(rows.Number(0, 3));
+        mute[c] = rows.Number(0, 4) != 0;
+    }
+    g_Database.GetTable("SELECT alpha FROM tb_others", rows);
+    if (rows.rowCount() > 0)
+        alpha = static_cast<int>(rows.Number(0, 0));
+}
+
+bool CreateVideoEngine() {
+    LoadSamplerChannels();
+    g_pVideoEngine = new (std::nothrow) VideoEngine();
+    if (g_pVideoEngine == nullptr) {
+        os::ErrorBox("Cannot open video engine!");
+        return false;
+    }
+    LoadChannelFiles();
+    g_pVideoEngine->LoadCaptureDevices();
+    g_pVideoEngine->LoadChannelStates();
+    LoadShaderSelection();
+    return true;
+}

@@ -1,0 +1,127 @@
+// The video engine: the one object that owns the four channels (graph, video texture, quad,
+// render target, play state, loop, mute, volume, position), the mixer effect and the composite
+// render target. It builds them at every device reset, gives them back at every loss, rebuilds a
+// single channel when its file changes and advances looping channels through their playlists.
+//
+// Threads: everything runs on the window thread. The channels' streaming threads enter only
+// through their renderers, which write videoTexture[c] holding channelLock[c].
+#pragma once
+
+#include <array>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "media/GraphBuilder.h"
+#include "platform/gfx/Device.h"
+#include "platform/gfx/Effect.h"
+#include "platform/gfx/Texture.h"
+#include "platform/gfx/VertexBuffer.h"
+#include "platform/result.h"
+
+constexpr int kChannelCount = 4;
+
+class VideoEngine {
+public:
+    VideoEngine();
+    ~VideoEngine();
+    VideoEngine(const VideoEngine&) = delete;
+    VideoEngine& operator=(const VideoEngine&) = delete;
+
+    // Device life cycle.
+    HRESULT BuildChannels(gfx::Device& device);
+    HRESULT SaveAndRelease(gfx::Device& device);
+    // After a reset: every channel's stored volume (silence when muted) and its play state.
+    void ResumeChannels();
+
+    // One channel, always as the pair release-then-rebuild.
+    HRESULT ReleaseChannel(gfx::Device& device, int channel);
+    HRESULT RebuildChannel(gfx::Device& device, int channel);
+
+    HRESULT OpenChannelMedia(gfx::Device& device, std::unique_ptr<gfx::Texture>* texture,
+                             std::unique_ptr<media::GraphBuilder>* graphSlot,
+                             const std::string& path, int channel, gfx::Usage usage);
+    HRESULT CreateChannelGraph(gfx::Device& device, std::unique_ptr<media::GraphBuilder>* graphSlot,
+                               const std::string& path, int channel);
+    void RestoreChannelPosition(int channel);
+    void LoadCaptureDevices();
+    // Play state, loop, mute and volume of every channel and the mixer alpha, from the profile.
+    void LoadChannelStates();
+    void ResetParameters();
+    void ReleaseAll();
+
+    // Mixer resources and the frame (MixerRender.cpp).
+    HRESULT CreateChannelQuad(gfx::Device& device, int channel);
+    void SetUvBase(unsigned width, unsigned height);
+    HRESULT CreateChannelRenderTarget(gfx::Device& device, int channel);
+    HRESULT CreateCompositeRenderTarget(gfx::Device& device);
+    HRESULT RenderChannel(gfx::Device& device, media::GraphBuilder* channelGraph, int channel);
+    HRESULT DrawEffect(gfx::Device& device);
+    HRESULT Render(gfx::Device& device);
+
+    // The end of every frame: looping channels at their end move to the next playlist entry.
+    void StepPlaylists(gfx::Device& device);
+
+    // Frames of the channel's media drawn by its channel pass, and frames the renderer dropped
+    // as late or refused, since the engine was made.
+    long FramesShown(int channel) const { return framesShown_[channel]; }
+    long FramesDropped(int channel) const;
+
+    std::unique_ptr<gfx::Effect> effect;
+    int shaderIndex = 0;
+    std::array<std::unique_ptr<gfx::VertexBuffer>, kChannelCount> vertexBuffer;
+    gfx::Surface* savedBackBuffer = nullptr;   // owned by the device
+    gfx::Surface* savedDepthStencil = nullptr; // owned by the device
+    std::array<std::unique_ptr<gfx::Texture>, kChannelCount> videoTexture;
+    std::array<std::unique_ptr<gfx::Texture>, kChannelCount> channelTexture;
+    std::array<gfx::Surface*, kChannelCount> channelSurface{}; // level 0 of channelTexture
+    std::unique_ptr<gfx::Texture> compositeTexture;
+    gfx::Surface* compositeSurface = nullptr; // level 0 of compositeTexture
+    std::array<int, kChannelCount> deviceIndex{};
+    std::array<std::unique_ptr<media::GraphBuilder>, kChannelCount> graph;
+    std::array<int, kChannelCount> sourceHeight{480, 480, 480, 480};
+    std::array<int, kChannelCount> sourceWidth{640, 640, 640, 640};
+    std::array<float, kChannelCount> brightness{};
+    std::array<float, kChannelCount> contrast{};
+    std::array<float, kChannelCount> saturation{};
+    std::array<float, kChannelCount> hue{};
+    float fade = 0.5f;
+    float wipe = 0.5f;
+    float wipeSoft = 0.07f;
+    float angle = 0.0f;
+    float slant = 0.18f;
+    std::array<double, kChannelCount> position{};
+    std::array<double, kChannelCount> duration{};
+    std::array<bool, kChannelCount> loop{};
+    std::array<bool, kChannelCount> mute{};
+    std::array<int, kChannelCount> volume{};
+    int alpha = 0;
+    std::array<int, kChannelCount> playState{};
+    std::array<std::mutex, kChannelCount> channelLock;
+
+private:
+    HRESULT OpenWithDefault(gfx::Device& device, int channel);
+    HRESULT CreateChannelDrawing(gfx::Device& device, int channel);
+    void DrawChannels(gfx::Device& device);
+    void ComposeChannels(gfx::Device& device);
+    void DrawFinalPass(gfx::Device& device);
+    // The texture a sampler reads for a channel: its render target, or the last picture of its
+    // previous file until the new file has been drawn.
+    gfx::Texture* ChannelPicture(int channel) const;
+    bool ChannelDrawable(int channel) const;
+
+    // Frames the renderer had written at the last channel pass, -1: draw at the next pass.
+    std::array<long, kChannelCount> lastFrameDrawn_{-1, -1, -1, -1};
+    std::array<long, kChannelCount> framesShown_{};
+    std::array<long, kChannelCount> droppedBefore_{}; // of graphs already released
+    std::array<long, kChannelCount> overwritten_{};   // written but replaced before drawn
+    // The previous file's picture, kept across a playlist step until the new file is drawn.
+    std::array<std::unique_ptr<gfx::Texture>, kChannelCount> heldPicture_;
+};
+
+// Null until CreateVideoEngine succeeds; never deleted.
+extern VideoEngine* g_pVideoEngine;
+
+// Start-up: sampler assignment, the engine, each channel's current file, capture devices, the
+// channels' stored states and the shader selection. False when the engine could not be made.
+bool CreateVideoEngine();
