@@ -26,15 +26,19 @@ else()
         COMMENT "Making the default media"
         VERBATIM)
 endif()
-# The mixer effect is our own data file, copied again whenever it changes.
-set(LUMIVEX_EFFECT_SOURCE ${CMAKE_SOURCE_DIR}/assets/effect/VideoMixerV4.fxo)
+# The mixer effect is our own data file, kept as one file a family of techniques and assembled
+# in this order (the prelude first) whenever one of them changes.
+set(LUMIVEX_EFFECT_PARTS common channel solo duo-transitions duo-layouts trio quad)
+list(TRANSFORM LUMIVEX_EFFECT_PARTS PREPEND ${CMAKE_SOURCE_DIR}/assets/effect/)
+list(TRANSFORM LUMIVEX_EFFECT_PARTS APPEND .fx)
 set(LUMIVEX_EFFECT_FILE ${LUMIVEX_DEVICE_DIR}/effect/VideoMixerV4.fxo)
 add_custom_command(
     OUTPUT ${LUMIVEX_EFFECT_FILE}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${LUMIVEX_DEVICE_DIR}/effect
-    COMMAND ${CMAKE_COMMAND} -E copy ${LUMIVEX_EFFECT_SOURCE} ${LUMIVEX_EFFECT_FILE}
-    DEPENDS ${LUMIVEX_EFFECT_SOURCE}
-    COMMENT "Copying the mixer effect"
+    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${LUMIVEX_EFFECT_FILE} "-DINPUTS=${LUMIVEX_EFFECT_PARTS}"
+            -P ${CMAKE_SOURCE_DIR}/cmake/ConcatFiles.cmake
+    DEPENDS ${LUMIVEX_EFFECT_PARTS} ${CMAKE_SOURCE_DIR}/cmake/ConcatFiles.cmake
+    COMMENT "Assembling the mixer effect"
     VERBATIM)
 add_custom_target(device_folder ALL
     COMMAND ${CMAKE_COMMAND} -E make_directory ${LUMIVEX_DEVICE_DIR}/effect

@@ -23,7 +23,7 @@ constexpr std::uint32_t kSamplerColours[4] = {0xFFC03010u, 0xFF10C030u, 0xFF3010
 const char* const kSamplers[4] = {"SamplerTex0", "SamplerTex1", "SamplerTex2", "SamplerTex3"};
 
 std::vector<std::string> TechniquesInFile() {
-    std::ifstream file(kEffectSource);
+    std::ifstream file(kEffectFile);
     std::stringstream text;
     text << file.rdbuf();
     const std::string content = text.str();

@@ -54,9 +54,7 @@ protected:
 };
 
 TEST_F(EffectLoader, TheDeviceFolderCopyLoadsWithSimpleCurrent) {
-    EXPECT_EQ(ReadText(kEffectInDeviceFolder), ReadText(kEffectSource))
-        << "the build copies the effect into the device folder";
-    ASSERT_EQ(LoadEffect(gl_.device(), kEffectInDeviceFolder, kTechniqueSimple, &effect_), S_OK);
+    ASSERT_EQ(LoadEffect(gl_.device(), kEffectFile, kTechniqueSimple, &effect_), S_OK);
     ASSERT_NE(effect_, nullptr);
     EXPECT_EQ(effect_->GetCurrentTechnique(), kTechniqueSimple);
     EXPECT_TRUE(os::RecordedBoxes().empty());
@@ -77,7 +75,7 @@ TEST_F(EffectLoader, AnEmptyFileShowsTheReadersText) {
 }
 
 TEST_F(EffectLoader, ATechniqueThatDoesNotCompileShowsTheCompilersLog) {
-    std::string text = ReadText(kEffectSource);
+    std::string text = ReadText(kEffectFile);
     const std::string good =
         "colour = vec4(texelFetch(SamplerTex0, TexelAt(SamplerTex0, uv), 0).rgb";
     const auto at = text.find(good);
@@ -94,7 +92,7 @@ TEST_F(EffectLoader, ATechniqueThatDoesNotCompileShowsTheCompilersLog) {
 }
 
 TEST_F(EffectLoader, AMissingTechniqueFailsSetTechnique) {
-    std::string text = ReadText(kEffectSource);
+    std::string text = ReadText(kEffectFile);
     const auto at = text.find("technique Simple {");
     ASSERT_NE(at, std::string::npos);
     text.replace(at, 18, "technique Plain {");
@@ -104,8 +102,8 @@ TEST_F(EffectLoader, AMissingTechniqueFailsSetTechnique) {
 }
 
 TEST_F(EffectLoader, AFailedLoadDropsTheEffectLoadedBefore) {
-    ASSERT_EQ(LoadEffect(gl_.device(), kEffectSource, kTechniqueSimple, &effect_), S_OK);
-    EXPECT_EQ(LoadEffect(gl_.device(), kEffectSource, "SoloChannel_9", &effect_),
+    ASSERT_EQ(LoadEffect(gl_.device(), kEffectFile, kTechniqueSimple, &effect_), S_OK);
+    EXPECT_EQ(LoadEffect(gl_.device(), kEffectFile, "SoloChannel_9", &effect_),
               D3DERR_INVALIDCALL);
     EXPECT_EQ(effect_, nullptr);
 }

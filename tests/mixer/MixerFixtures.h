@@ -17,14 +17,13 @@
 
 namespace mixertest {
 
-// The effect as the repository holds it and as the build copies it into the device folder.
-inline const std::string kEffectSource = LUMIVEX_EFFECT_SOURCE;
-inline const std::string kEffectInDeviceFolder = LUMIVEX_EFFECT_FILE;
+// The effect as the build assembles it in the device folder.
+inline const std::string kEffectFile = LUMIVEX_EFFECT_FILE;
 
 inline std::unique_ptr<gfx::Effect> LoadMixerEffect(gfx::Device& device) {
     std::unique_ptr<gfx::Effect> effect;
     std::string errors;
-    EXPECT_EQ(gfx::Effect::CreateFromFile(device, kEffectSource, &effect, &errors), S_OK) << errors;
+    EXPECT_EQ(gfx::Effect::CreateFromFile(device, kEffectFile, &effect, &errors), S_OK) << errors;
     if (effect != nullptr) {
         effect->SetMatrix("WorldViewProj", ::MixerWorldViewProj());
         effect->SetFloat("UvOffsetToUse", 0.0f);

@@ -188,6 +188,7 @@ HRESULT ParseEffect(std::string_view text, const std::string& sourceName, Effect
     EffectSource source;
     std::string prelude;
     std::string_view vertexBody;
+    std::string vertexPrelude; // the prelude as far as the vertex block
     int vertexLine = 0;
     bool havePrelude = false;
     while (reader.SkipSpace()) {
@@ -221,12 +222,16 @@ HRESULT ParseEffect(std::string_view text, const std::string& sourceName, Effect
         if (!reader.Body(&body, &line)) {
             return reader.Fail("unclosed " + std::string(word) + " block", errors);
         }
-        if (word == "prelude") {
+        if (word == "prelude" && !havePrelude) {
             prelude = std::string(body);
             havePrelude = true;
+        } else if (word == "prelude") {
+            prelude += "\n#line " + std::to_string(line) + "\n";
+            prelude += body;
         } else {
             vertexBody = body;
             vertexLine = line;
+            vertexPrelude = prelude;
         }
     }
     if (!havePrelude || vertexBody.empty()) {
@@ -238,7 +243,7 @@ HRESULT ParseEffect(std::string_view text, const std::string& sourceName, Effect
         *errors = sourceName + ": " + reason;
         return D3DXERR_INVALIDDATA;
     }
-    source.vertex = Stage(prelude, vertexBody, vertexLine);
+    source.vertex = Stage(vertexPrelude.empty() ? prelude : vertexPrelude, vertexBody, vertexLine);
     *out = std::move(source);
     return S_OK;
 }

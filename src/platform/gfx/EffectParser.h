@@ -3,6 +3,7 @@
 //   prelude { GLSL starting with #version: every parameter as a uniform, shared functions }
 //   vertex { GLSL vertex stage: void main() writing gl_Position and the varyings }
 //   technique NAME { pass { GLSL fragment stage } pass { ... } }   (any number of techniques)
+//   prelude { more shared functions }   (optional, adds to the prelude of the blocks after it)
 //
 // Blocks are delimited by balanced braces; // and /* */ comments may stand anywhere. Each stage is
 // compiled as the prelude followed by its block, with #line set so logs name lines of the file.

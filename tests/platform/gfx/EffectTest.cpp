@@ -182,6 +182,48 @@ TEST_F(EffectTest, FilesLoadAndAMissingFileHasNoErrorText) {
     EXPECT_TRUE(errors.empty()) << errors;
 }
 
+// A later prelude block adds functions and parameters for the blocks after it, and an error in it
+// is reported at its own line of the file.
+TEST_F(EffectTest, LaterPreludeBlocksAddToThePrelude) {
+    const std::string text = std::string(gfxtest::kTestEffect) + R"(
+prelude {
+uniform float Extra;
+vec4 Doubled(vec4 c) { return c * 2.0 * Extra; }
+}
+technique Later {
+    pass {
+        out vec4 colour;
+        void main() { colour = Doubled(Tint); }
+    }
+}
+prelude {
+float Broken() { return undefined_in_prelude; }
+}
+technique AfterBroken {
+    pass {
+        out vec4 colour;
+        void main() { colour = vec4(Broken()); }
+    }
+}
+)";
+    std::unique_ptr<Effect> effect;
+    std::string errors;
+    ASSERT_EQ(Effect::CreateFromText(gl_.device(), text, "later.fxo", &effect, &errors), S_OK)
+        << errors;
+    effect_ = std::move(effect);
+    effect_->SetMatrix("WorldViewProj", gfxtest::MixerWorldViewProj());
+    ASSERT_EQ(effect_->SetTechnique("Later"), S_OK) << effect_->GetLastErrors();
+    ASSERT_EQ(effect_->SetVector("Tint", {0.25f, 0.5f, 0.125f, 0.5f}), S_OK);
+    ASSERT_EQ(effect_->SetFloat("Extra", 1.0f), S_OK);
+    EXPECT_EQ(Draw(), 0xFF80FF40u);
+    EXPECT_EQ(effect_->SetTechnique("AfterBroken"), E_FAIL);
+    const std::string& log = effect_->GetLastErrors();
+    const auto line =
+        1 + std::count(text.begin(), text.begin() + text.find("undefined_in_prelude"), '\n');
+    EXPECT_NE(log.find(":" + std::to_string(line) + "("), std::string::npos)
+        << "line " << line << " in " << log;
+}
+
 struct BadEffect {
     const char* what;
     const char* text;

@@ -1,0 +1,1 @@
+// Duo transitions: fades, wipes, curtains and chroma keys between two channels.
