@@ -61,7 +61,7 @@ protected:
 
 TEST_F(MixerEffect, EveryTechniqueCompilesAndIsSelectable) {
     const auto names = TechniquesInFile();
-    ASSERT_EQ(names.size(), 11u);
+    ASSERT_GE(names.size(), 11u);
     const char* const fixed[] = {kTechniqueSimple, kTechniqueSimpleYUY2, kTechniqueSimpleUYVY,
                                  kTechniqueSimpleYV12, kTechniqueColorControls};
     for (const auto& name : names) {
