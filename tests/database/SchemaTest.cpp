@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <ctime>
 
 #include "DatabaseSupport.h"
@@ -124,13 +125,18 @@ std::string Format(const char* format, const std::tm& tm) {
 }
 
 // Two hours ahead of UTC: the update logs the UTC time, the delete the local time, both the
-// local date. False when the clock's second changed in between.
+// local date. False when the clock's second changed in between. The precise clock, as SQLite
+// reads it: time() reads a coarse one that can lag a few milliseconds behind at a second's turn.
+std::time_t Now() {
+    return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+}
+
 bool LogTimesMatch(Database& db, int deletedKey) {
-    const std::time_t before = std::time(nullptr);
+    const std::time_t before = Now();
     db.Execute("DELETE FROM tb_logger");
     db.Execute("UPDATE tb_control SET mute = 1 WHERE key = 1");
     db.ExecuteFormat("DELETE FROM tb_control WHERE key = %d", deletedKey);
-    if (std::time(nullptr) != before)
+    if (Now() != before)
         return false;
     std::tm utc{}, local{};
     gmtime_r(&before, &utc);
