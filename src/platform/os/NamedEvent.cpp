@@ -41,7 +41,8 @@ bool ValidName(const std::string& name) {
 }
 
 bool Fail(std::string& error, const std::string& what, const std::string& object) {
-    error = what + " /dev/shm" + object + ": " + std::strerror(errno);
+    const char* reason = std::strerror(errno);
+    error = what + " /dev/shm" + object + ": " + reason;
     return false;
 }
 

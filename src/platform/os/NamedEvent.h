@@ -55,6 +55,8 @@ private:
         std::uint32_t size;
         std::atomic<std::uint32_t> state;
     };
+    static_assert(sizeof(Shared) == 16, "the layout other processes read");
+    static_assert(std::atomic<std::uint32_t>::is_always_lock_free, "a futex word");
     explicit NamedEvent(Shared* shared) : state_(shared) {}
     static bool Map(const std::string& name, bool create, NamedEvent& event, std::string& error);
     static bool Adopt(int fd, bool create, const std::string& object, Shared*& shared,

@@ -289,6 +289,21 @@ TEST_F(NamedEventTest, OpenRefusesWhatIsNotAnEvent) {
     }
 }
 
+TEST_F(NamedEventTest, AnObjectOfAnotherUserIsRefused) {
+    const std::string object = os::NamedEvent::ObjectName(kName);
+    WriteObject(object, "", 0600);
+    if (::chown(ShmPath(kName).c_str(), 65534, 65534) != 0)
+        GTEST_SKIP() << "only a privileged user can hand an object to another user";
+    for (const bool create : {true, false}) {
+        os::NamedEvent event;
+        std::string error;
+        EXPECT_FALSE(create ? os::NamedEvent::Create(kName, false, event, error)
+                            : os::NamedEvent::Open(kName, event, error));
+        EXPECT_NE(error.find("belongs to user 65534"), std::string::npos) << error;
+        EXPECT_FALSE(event.valid());
+    }
+}
+
 TEST_F(NamedEventTest, MovedHandleKeepsTheEvent) {
     os::NamedEvent first = Created();
     os::NamedEvent second = std::move(first);
