@@ -123,6 +123,7 @@ HRESULT VideoEngine::BuildChannels(gfx::Device& device) {
             graph[c]->SetVolume(kSilence);
         graph[c]->Run();
     }
+    SignalChannelsBuilt(true);
     return S_OK;
 }
 
@@ -167,6 +168,7 @@ HRESULT VideoEngine::SaveAndRelease(gfx::Device& /*device*/) {
             loop[c] ? 1 : 0, c);
     }
     ReleaseAll();
+    SignalChannelsBuilt(false);
     return S_OK;
 }
 
@@ -205,6 +207,7 @@ HRESULT VideoEngine::ReleaseChannel(gfx::Device& /*device*/, int channel) {
     vertexBuffer[channel].reset();
     channelSurface[channel] = nullptr;
     channelTexture[channel].reset();
+    SignalChannelsBuilt(false);
     return S_OK;
 }
 
@@ -221,6 +224,7 @@ HRESULT VideoEngine::RebuildChannel(gfx::Device& device, int channel) {
         return hr;
     graph[channel]->SetVolume(GraphVolume(mute[channel], volume[channel]));
     graph[channel]->Run();
+    SignalChannelsBuilt(true);
     return S_OK;
 }
 

@@ -3,6 +3,7 @@
 // channels' stored states.
 #include "engine/VideoEngine.h"
 
+#include <cstdio>
 #include <new>
 
 #include "app/Paths.h"
@@ -41,12 +42,32 @@ void LoadChannelFiles() {
     }
 }
 
+// Nothing in the player waits on the events, so a system that refuses them costs only the
+// processes watching: said once, and the show goes on.
+void CreateSharedEvent(const char* name, os::NamedEvent& event) {
+    std::string error;
+    if (!os::NamedEvent::Create(name, false, event, error))
+        std::fprintf(stderr, "lumivex: the event \"%s\" is not shared: %s\n", name, error.c_str());
+}
+
 } // namespace
 
 VideoEngine::VideoEngine() {
     position.fill(0.0);
     duration.fill(100.0);
     ResetParameters();
+    CreateSharedEvent("VideoFilterInit", videoFilterInitEvent);
+    CreateSharedEvent("ReadyToExit", readyToExitEvent);
+}
+
+void VideoEngine::SignalChannelsBuilt(bool built) {
+    if (built) {
+        videoFilterInitEvent.Set();
+        readyToExitEvent.Reset();
+    } else {
+        videoFilterInitEvent.Reset();
+        readyToExitEvent.Set();
+    }
 }
 
 void VideoEngine::ResetParameters() {

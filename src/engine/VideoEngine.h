@@ -17,6 +17,7 @@
 #include "platform/gfx/Effect.h"
 #include "platform/gfx/Texture.h"
 #include "platform/gfx/VertexBuffer.h"
+#include "platform/os/NamedEvent.h"
 #include "platform/result.h"
 
 constexpr int kChannelCount = 4;
@@ -68,6 +69,10 @@ public:
     long FramesDropped(int channel) const;
 
     std::unique_ptr<gfx::Effect> effect;
+    // For other processes: "VideoFilterInit" is set while the channels are built,
+    // "ReadyToExit" while they are released. Invalid when the system refused to make them.
+    os::NamedEvent videoFilterInitEvent;
+    os::NamedEvent readyToExitEvent;
     int shaderIndex = 0;
     std::array<std::unique_ptr<gfx::VertexBuffer>, kChannelCount> vertexBuffer;
     gfx::Surface* savedBackBuffer = nullptr;   // owned by the device
@@ -105,6 +110,8 @@ private:
     void DrawChannels(gfx::Device& device);
     void ComposeChannels(gfx::Device& device);
     void DrawFinalPass(gfx::Device& device);
+    // Tells other processes whether the channels are built.
+    void SignalChannelsBuilt(bool built);
     // The texture a sampler reads for a channel: its render target, or the last picture of its
     // previous file until the new file has been drawn.
     gfx::Texture* ChannelPicture(int channel) const;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -21,6 +23,7 @@
 #include "media/MediaSettings.h"
 #include "mixer/TechniqueCatalogue.h"
 #include "platform/os/MessageBox.h"
+#include "platform/os/NamedEvent.h"
 #include "support/GlTestContext.h"
 #include "support/TempDir.h"
 
@@ -125,6 +128,8 @@ class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(gl_.ok()) << gl_.error();
+        // The engine's shared events in a scope of this test's own, away from any player.
+        os::SetNamedEventScope("test" + std::to_string(getpid()));
         os::SetUnattendedBoxes(true);
         os::ClearRecordedBoxes();
         media::SetAudioSinkElement("");
@@ -144,6 +149,9 @@ protected:
         g_TechniqueNames.clear();
         g_Database.Close();
         os::ClearRecordedBoxes();
+        os::NamedEvent::Remove("VideoFilterInit");
+        os::NamedEvent::Remove("ReadyToExit");
+        os::SetNamedEventScope("");
     }
 
     // The start-up and the first reset: the engine from the profile, then its channels.

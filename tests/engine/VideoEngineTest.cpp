@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 #include "app/DeviceCallbacks.h"
 #include "database/Playlist.h"
@@ -98,6 +99,55 @@ INSTANTIATE_TEST_SUITE_P(, ChannelFallbackTest,
                                            FallbackCase{"fallsBack", false, true, S_OK},
                                            FallbackCase{"bothFail", false, false, E_FAIL}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What another process sees of the engine, through handles opened by name.
+TEST_F(EngineTest, NamedEventsTellOtherProcessesWhetherTheChannelsAreBuilt) {
+    ASSERT_TRUE(CreateVideoEngine());
+    VideoEngine& engine = *g_pVideoEngine;
+    os::NamedEvent filterInit, readyToExit;
+    std::string error;
+    ASSERT_TRUE(os::NamedEvent::Open("VideoFilterInit", filterInit, error)) << error;
+    ASSERT_TRUE(os::NamedEvent::Open("ReadyToExit", readyToExit, error)) << error;
+    gfx::Device& device = gl_.device();
+    const std::string effectFile = g_szEffectFile;
+    struct Step {
+        const char* what;
+        std::function<HRESULT()> run;
+        bool succeeds;
+        bool filterInitSet, readyToExitSet;
+    };
+    const Step steps[] = {
+        {"constructed", [] { return S_OK; }, true, false, false},
+        {"built", [&] { return engine.BuildChannels(device); }, true, true, false},
+        {"channel released", [&] { return engine.ReleaseChannel(device, 1); }, true, false, true},
+        {"channel rebuilt", [&] { return engine.RebuildChannel(device, 1); }, true, true, false},
+        {"lost", [&] { return engine.SaveAndRelease(device); }, true, false, true},
+        {"a reset that fails",
+         [&] {
+             g_szEffectFile = dir_ / "none.fxo";
+             return engine.BuildChannels(device);
+         },
+         false, false, true},
+        {"reset",
+         [&] {
+             g_szEffectFile = effectFile;
+             return engine.BuildChannels(device);
+         },
+         true, true, false},
+        {"a rebuild that fails",
+         [&] {
+             engine.ReleaseChannel(device, 2);
+             g_szEffectFile = dir_ / "none.fxo";
+             return engine.RebuildChannel(device, 2);
+         },
+         false, false, true},
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(SUCCEEDED(step.run()), step.succeeds) << step.what;
+        EXPECT_EQ(filterInit.IsSet(), step.filterInitSet) << step.what;
+        EXPECT_EQ(readyToExit.IsSet(), step.readyToExitSet) << step.what;
+    }
+}
 
 TEST_F(EngineTest, MissingEffectFailsTheBuild) {
     g_szEffectFile = dir_ / "none.fxo";
