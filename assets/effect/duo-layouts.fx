@@ -1,4 +1,111 @@
-// Duo layouts: two channels side by side or stacked, and pictures in a picture.
+// Duo layouts: two channels side by side or stacked, and pictures in a picture. Its prelude holds
+// the zone helpers the trio and quad layouts use as well.
+
+prelude {
+// The picture coordinate at uv of a zone lo..hi. A picture fills the composite as the solo
+// techniques show it, so a zone of the composite's shape shows it whole; any other zone shows its
+// centre cut to the zone's shape, so no picture is ever squeezed.
+vec2 LayoutZoneUv(vec2 uv, vec2 lo, vec2 hi) {
+    vec2 size = hi - lo;
+    float shape = size.x / size.y;
+    vec2 part = shape < 1.0 ? vec2(shape, 1.0) : vec2(1.0, 1.0 / shape);
+    return 0.5 + ((uv - lo) / size - 0.5) * part;
+}
+
+// A zone's colour at uv: its channel, or the dark line one pixel inside each edge it shares with
+// another zone, so that neighbouring zones meet at a line two pixels wide. px is fwidth(uv), taken
+// by the caller outside its zone branches.
+vec3 LayoutZone(sampler2D s, vec2 uv, vec2 lo, vec2 hi, vec2 px) {
+    bvec4 seam = bvec4(lo.x > 0.0 && uv.x - lo.x < px.x, lo.y > 0.0 && uv.y - lo.y < px.y,
+                       hi.x < 1.0 && hi.x - uv.x < px.x, hi.y < 1.0 && hi.y - uv.y < px.y);
+    return any(seam) ? vec3(0.0) : Tap(s, LayoutZoneUv(uv, lo, hi));
+}
+
+// An inset of a picture in picture, a quarter of the composite wide and high with its top left
+// corner at lo: the channel inside, a white frame of two pixels round it, c elsewhere.
+vec3 DuoInset(vec3 c, sampler2D s, vec2 uv, vec2 lo) {
+    const float size = 0.25;
+    vec2 frame = 2.0 * fwidth(uv);
+    vec2 hi = lo + vec2(size);
+    if (Inside(uv, lo, hi)) {
+        return Tap(s, (uv - lo) / size);
+    }
+    return Inside(uv, lo - frame, hi + frame) ? vec3(1.0) : c;
+}
+}
+
+technique DuoChannel_MultiZones_12 {
+    // Draws two channels side by side in two halves, first left, second right, each its centre.
+    // Reads SamplerTex0, SamplerTex1.
+    pass {
+        in vec2 uv;
+        out vec4 colour;
+        void main() {
+            vec2 px = fwidth(uv);
+            vec3 c = uv.x < 0.5 ? LayoutZone(SamplerTex0, uv, vec2(0.0), vec2(0.5, 1.0), px)
+                                : LayoutZone(SamplerTex1, uv, vec2(0.5, 0.0), vec2(1.0), px);
+            colour = vec4(c, 1.0);
+        }
+    }
+}
+
+technique DuoChannel_DuoScreen_1 {
+    // Draws two channels one above the other in two halves, first on top, each its centre band.
+    // Reads SamplerTex0, SamplerTex1.
+    pass {
+        in vec2 uv;
+        out vec4 colour;
+        void main() {
+            vec2 px = fwidth(uv);
+            vec3 c = uv.y < 0.5 ? LayoutZone(SamplerTex0, uv, vec2(0.0), vec2(1.0, 0.5), px)
+                                : LayoutZone(SamplerTex1, uv, vec2(0.0, 0.5), vec2(1.0), px);
+            colour = vec4(c, 1.0);
+        }
+    }
+}
+
+technique DuoChannel_DuoScreen_2 {
+    // Draws the first channel in a main zone over the left two thirds and the second in a side
+    // zone over the right third, each its centre. Reads SamplerTex0, SamplerTex1.
+    pass {
+        in vec2 uv;
+        out vec4 colour;
+        void main() {
+            const float side = 2.0 / 3.0;
+            vec2 px = fwidth(uv);
+            vec3 c = uv.x < side ? LayoutZone(SamplerTex0, uv, vec2(0.0), vec2(side, 1.0), px)
+                                 : LayoutZone(SamplerTex1, uv, vec2(side, 0.0), vec2(1.0), px);
+            colour = vec4(c, 1.0);
+        }
+    }
+}
+
+technique DuoChannel_PictureInPicture_1in1 {
+    // Draws the first channel over the whole composite with the second in a framed inset at the
+    // top right, a quarter wide and high. Reads SamplerTex0, SamplerTex1.
+    pass {
+        in vec2 uv;
+        out vec4 colour;
+        void main() {
+            vec3 c = DuoInset(Tap(SamplerTex0, uv), SamplerTex1, uv, vec2(0.6875, 0.0625));
+            colour = vec4(c, 1.0);
+        }
+    }
+}
+
+technique DuoChannel_PictureInPicture_2in1 {
+    // Draws the first channel over the whole composite with two framed insets at the top and the
+    // bottom of the right side: second, third. Reads SamplerTex0, SamplerTex1, SamplerTex2.
+    pass {
+        in vec2 uv;
+        out vec4 colour;
+        void main() {
+            vec3 c = DuoInset(Tap(SamplerTex0, uv), SamplerTex1, uv, vec2(0.6875, 0.0625));
+            c = DuoInset(c, SamplerTex2, uv, vec2(0.6875));
+            colour = vec4(c, 1.0);
+        }
+    }
+}
 
 technique DuoChannel_PictureInPicture_3in1 {
     // Draws the first channel over the whole composite with three framed insets down the right
@@ -7,23 +114,9 @@ technique DuoChannel_PictureInPicture_3in1 {
         in vec2 uv;
         out vec4 colour;
         void main() {
-            // A frame two pixels wide, whatever the composite's size.
-            vec2 frame = 2.0 * fwidth(uv);
-            const float left = 0.6875;
-            const float size = 0.25;
-            const float tops[3] = float[3](0.0625, 0.375, 0.6875);
-            vec3 c = Tap(SamplerTex0, uv);
-            for (int i = 0; i < 3; ++i) {
-                vec2 lo = vec2(left, tops[i]);
-                vec2 hi = lo + vec2(size);
-                if (Inside(uv, lo, hi)) {
-                    vec2 local = (uv - lo) / size;
-                    c = i == 0 ? Tap(SamplerTex1, local)
-                               : (i == 1 ? Tap(SamplerTex2, local) : Tap(SamplerTex3, local));
-                } else if (Inside(uv, lo - frame, hi + frame)) {
-                    c = vec3(1.0);
-                }
-            }
+            vec3 c = DuoInset(Tap(SamplerTex0, uv), SamplerTex1, uv, vec2(0.6875, 0.0625));
+            c = DuoInset(c, SamplerTex2, uv, vec2(0.6875, 0.375));
+            c = DuoInset(c, SamplerTex3, uv, vec2(0.6875));
             colour = vec4(c, 1.0);
         }
     }
