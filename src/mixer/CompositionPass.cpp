@@ -12,8 +12,7 @@ HRESULT DrawComposition(gfx::Device& device, gfx::Effect& effect, gfx::Surface* 
                         const CompositionPictures& pictures, const CompositionValues& values) {
     device.SetRenderTarget(0, target);
     device.SetDepthStencilSurface(nullptr);
-    device.Clear(gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER | gfx::CLEAR_STENCIL, 0xFF000000u, 1.0f,
-                 0);
+    device.Clear(gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER | gfx::CLEAR_STENCIL, 0xFF000000u, 1.0f, 0);
     effect.SetFloat("g_fAlpha", values.alpha);
     for (int j = 0; j < kCompositionSamplers; ++j)
         effect.SetTexture(kCompositionSamplerNames[j], pictures[j]);

@@ -134,8 +134,13 @@ void VideoEngine::ComposeChannels(gfx::Device& device) {
     CompositionPictures pictures{};
     for (int j = 0; j < kChannelCount; ++j)
         pictures[static_cast<std::size_t>(j)] = ChannelPicture(g_nSamplerChannel[j]);
-    const CompositionValues values{MixerAlpha(alpha), static_cast<float>(framework::GetTime()),
-                                   fade, wipe, wipeSoft, angle, slant};
+    const CompositionValues values{.alpha = MixerAlpha(alpha),
+                                   .timer = static_cast<float>(framework::GetTime()),
+                                   .fade = fade,
+                                   .wipe = wipe,
+                                   .wipeSoft = wipeSoft,
+                                   .angle = angle,
+                                   .slant = slant};
     DrawComposition(device, *effect, compositeSurface, pictures, values);
 }
 
