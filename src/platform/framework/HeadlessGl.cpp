@@ -1,4 +1,4 @@
-// The headless context's set-up and release, in reverse order of making.
+// The headless context's set-up, and its release in reverse order of making.
 #include "platform/framework/HeadlessGl.h"
 
 #include <cstdlib>
@@ -15,7 +15,7 @@ bool HeadlessGl::Open(int width, int height, std::unique_ptr<HeadlessGl>* out, s
         error = std::string("SDL video: ") + SDL_GetError();
         return false;
     }
-    gl->videoUp_ = true;
+    SDL_GL_LoadLibrary(nullptr); // held for the process; a failure shows when the context is made
     if (!gl->window_.Create("lumivex", 0, 0, width, height, error) ||
         !gl->window_.CreateContext(error))
         return false;
@@ -30,8 +30,6 @@ bool HeadlessGl::Open(int width, int height, std::unique_ptr<HeadlessGl>* out, s
 HeadlessGl::~HeadlessGl() {
     device_.reset();
     window_.Destroy();
-    if (videoUp_)
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 } // namespace framework

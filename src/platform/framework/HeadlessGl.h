@@ -1,6 +1,8 @@
 // A hidden window with an OpenGL 3.3 core context and a gfx::Device on it, for the programs that
 // draw without showing anything (the contact sheet, the benchmarks); SDL's offscreen driver is
-// chosen when SDL_VIDEODRIVER does not name another. Owns SDL's video subsystem while it lives.
+// chosen when SDL_VIDEODRIVER does not name another. SDL's video and its GL library stay loaded
+// until the program ends, as the player keeps them: unloading Mesa's driver would leave what it
+// still referenced unreachable.
 #pragma once
 
 #include <memory>
@@ -24,7 +26,6 @@ public:
 private:
     HeadlessGl() = default;
 
-    bool videoUp_ = false;
     Window window_;
     std::unique_ptr<gfx::Device> device_;
 };
