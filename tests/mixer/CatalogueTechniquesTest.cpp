@@ -136,7 +136,7 @@ protected:
             }
         }
     }
-    const std::string name() const {
+    std::string name() const {
         return kTechniqueCatalogue[static_cast<std::size_t>(GetParam().index)].techniqueName;
     }
     // The pictures at every Timer, one after the other; sampler j from the other variant where
