@@ -1,6 +1,7 @@
 // Cost of every catalogue technique's composition pass at 1920 x 1080 (four channel targets of
-// that size, the real effect file), as a ratio against "SoloChannel_1" measured in the same run,
-// before and after the others. Usage: bench_mixer_techniques EFFECT_FILE [passes per technique]
+// that size, the real effect file), as a ratio against "SoloChannel_1" measured in the same run.
+// The machine may be shared, so each technique takes turns with the baseline for a few rounds and
+// the fastest round of each counts. Usage: bench_mixer_techniques EFFECT_FILE [passes per round]
 // (SDL_VIDEODRIVER=offscreen without a display).
 #include <epoxy/gl.h>
 
@@ -27,6 +28,7 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr double kTarget = 3.0; // no technique should cost more than this many baselines
+constexpr int kRounds = 5;
 
 struct Setup {
     gfx::Device& device;
@@ -104,24 +106,34 @@ bool MakeChannels(gfx::Device& device, gfx::Effect& effect,
 struct Figure {
     const TechniqueEntry* entry;
     double ms;
+    double ratio;
 };
 
-void Report(const std::vector<Figure>& figures, const std::vector<std::string>& missing,
-            double base) {
+// The fastest of the rounds, the technique's and the baseline's taken in turns.
+Figure Compare(const Setup& s, const TechniqueEntry& entry, const char* baseline) {
+    double best = 1e300, bestBase = 1e300;
+    for (int round = 0; round < kRounds; ++round) {
+        bestBase = std::min(bestBase, MsPerPass(s, baseline));
+        best = std::min(best, MsPerPass(s, entry.techniqueName));
+    }
+    return {&entry, best, best / bestBase};
+}
+
+void Report(const std::vector<Figure>& figures, const std::vector<std::string>& missing) {
     std::printf("%-40s %10s %8s\n", "technique", "ms/pass", "ratio");
     for (const Figure& f : figures)
-        std::printf("%-40s %10.2f %7.2fx\n", f.entry->techniqueName, f.ms, f.ms / base);
+        std::printf("%-40s %10.2f %7.2fx\n", f.entry->techniqueName, f.ms, f.ratio);
     for (const std::string& name : missing)
         std::printf("%-40s %10s %8s\n", name.c_str(), "missing", "-");
     std::vector<Figure> sorted = figures;
     std::sort(sorted.begin(), sorted.end(),
-              [](const Figure& a, const Figure& b) { return a.ms > b.ms; });
+              [](const Figure& a, const Figure& b) { return a.ratio > b.ratio; });
     std::printf("\nslowest five:\n");
     for (std::size_t i = 0; i < sorted.size() && i < 5; ++i)
         std::printf("  %-40s %7.2f ms %6.2fx\n", sorted[i].entry->techniqueName, sorted[i].ms,
-                    sorted[i].ms / base);
+                    sorted[i].ratio);
     const auto over = std::count_if(sorted.begin(), sorted.end(),
-                                    [&](const Figure& f) { return f.ms > kTarget * base; });
+                                    [](const Figure& f) { return f.ratio > kTarget; });
     std::printf("%td of %zu measured over %.0fx SoloChannel_1; %zu missing\n", over, sorted.size(),
                 kTarget, missing.size());
 }
@@ -161,7 +173,6 @@ int Measure(gfx::Device& device, const std::string& path, int passes) {
         std::fprintf(stderr, "%s: no %s to measure against\n", path.c_str(), baseline);
         return 1;
     }
-    const double before = MsPerPass(setup, baseline);
     std::vector<Figure> figures;
     std::vector<std::string> missing;
     for (const TechniqueEntry& entry : kTechniqueCatalogue) {
@@ -170,13 +181,11 @@ int Measure(gfx::Device& device, const std::string& path, int passes) {
         else if (FAILED(effect->SetTechnique(entry.techniqueName)))
             missing.push_back(std::string(entry.techniqueName) + " (does not compile)");
         else
-            figures.push_back({&entry, MsPerPass(setup, entry.techniqueName)});
+            figures.push_back(Compare(setup, entry, baseline));
     }
-    const double after = MsPerPass(setup, baseline);
-    const double base = (before + after) / 2.0;
-    std::printf("%dx%d, %d passes a technique; %s %.2f ms a pass before, %.2f after\n\n", kWidth,
-                kHeight, passes, baseline, before, after);
-    Report(figures, missing, base);
+    std::printf("%dx%d, %d passes a round, fastest of %d rounds against %s in turns\n\n", kWidth,
+                kHeight, passes, kRounds, baseline);
+    Report(figures, missing);
     return 0;
 }
 
@@ -187,7 +196,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s EFFECT_FILE [passes per technique]\n", argv[0]);
         return 2;
     }
-    const int passes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 30;
+    const int passes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
     std::unique_ptr<framework::HeadlessGl> gl;
     std::string error;
     if (!framework::HeadlessGl::Open(64, 64, &gl, error)) {
