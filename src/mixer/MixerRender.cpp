@@ -6,6 +6,7 @@
 #include "database/Schema.h"
 #include "engine/ShaderSelection.h"
 #include "engine/VideoEngine.h"
+#include "mixer/CompositionPass.h"
 #include "mixer/MixerParameters.h"
 #include "mixer/MixerPasses.h"
 #include "mixer/MixerTargets.h"
@@ -130,19 +131,17 @@ void VideoEngine::ComposeChannels(gfx::Device& device) {
         shaderIndex >= 0 && shaderIndex < static_cast<int>(g_TechniqueNames.size());
     effect->SetTechnique(haveTechnique ? g_TechniqueNames[static_cast<std::size_t>(shaderIndex)]
                                        : std::string(kTechniqueSimple));
-    ClearTarget(device, compositeSurface);
-    effect->SetFloat("g_fAlpha", MixerAlpha(alpha));
-    static constexpr const char* kSamplers[kChannelCount] = {"SamplerTex0", "SamplerTex1",
-                                                             "SamplerTex2", "SamplerTex3"};
+    CompositionPictures pictures{};
     for (int j = 0; j < kChannelCount; ++j)
-        effect->SetTexture(kSamplers[j], ChannelPicture(g_nSamplerChannel[j]));
-    effect->SetFloat("Timer", static_cast<float>(framework::GetTime()));
-    effect->SetFloat("Fade", fade);
-    effect->SetFloat("Wipe", wipe);
-    effect->SetFloat("WipeSoft", wipeSoft);
-    effect->SetFloat("Angle", angle);
-    effect->SetFloat("Slant", slant);
-    DrawEffect(device);
+        pictures[static_cast<std::size_t>(j)] = ChannelPicture(g_nSamplerChannel[j]);
+    const CompositionValues values{.alpha = MixerAlpha(alpha),
+                                   .timer = static_cast<float>(framework::GetTime()),
+                                   .fade = fade,
+                                   .wipe = wipe,
+                                   .wipeSoft = wipeSoft,
+                                   .angle = angle,
+                                   .slant = slant};
+    DrawComposition(device, *effect, compositeSurface, pictures, values);
 }
 
 void VideoEngine::DrawFinalPass(gfx::Device& device) {

@@ -70,6 +70,7 @@ TEST_F(MixerEffect, EveryTechniqueCompilesAndIsSelectable) {
             std::any_of(kTechniqueCatalogue.begin(), kTechniqueCatalogue.end(),
                         [&](const TechniqueEntry& e) { return name == e.techniqueName; });
         EXPECT_TRUE(known) << name << " is a name the program never asks for";
+        EXPECT_EQ(std::count(names.begin(), names.end(), name), 1) << name << " is defined twice";
         EXPECT_EQ(effect_->SetTechnique(name), S_OK) << name << ": " << effect_->GetLastErrors();
         EXPECT_EQ(effect_->GetCurrentTechnique(), name);
     }

@@ -1,5 +1,5 @@
 // Shared pieces of the mixer tests: the real effect file, a pass drawn as the mixer draws it into
-// a render target of its own, and pixel comparison.
+// a render target of its own (or through the composition pass), and pixel comparison.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "mixer/CompositionPass.h"
 #include "mixer/MixerParameters.h"
 #include "platform/gfx/GfxFixtures.h"
 #include "support/GlTestContext.h"
@@ -59,6 +61,28 @@ inline std::vector<std::uint32_t> DrawPass(GlTestContext& gl, gfx::Effect& effec
     return DrawPass(gl, effect, width, height, width, height);
 }
 
+// The composition pass of the current technique over a size x size composite (the quad made for
+// size x size channel targets, the sample offsets for that size), read back as DrawPass does.
+inline std::vector<std::uint32_t> DrawComposite(GlTestContext& gl, gfx::Effect& effect, int size,
+                                                const CompositionPictures& pictures,
+                                                const CompositionValues& values) {
+    gfx::Device& device = gl.device();
+    std::unique_ptr<gfx::Texture> target;
+    EXPECT_EQ(gfx::Texture::Create(device, size, size, 1, gfx::Usage::RenderTarget,
+                                   gfx::Format::X8R8G8B8, &target),
+              S_OK);
+    gfx::Surface* surface = nullptr;
+    EXPECT_EQ(target->GetSurfaceLevel(0, &surface), S_OK);
+    const auto quad = gfxtest::MakeQuad(device, size, size);
+    device.SetStreamSource(0, quad.get(), 0, 20);
+    device.SetFVF(gfx::FVF_XYZ | gfx::FVF_TEX1);
+    ::SetUvBase(effect, static_cast<unsigned>(size), static_cast<unsigned>(size));
+    EXPECT_EQ(device.BeginScene(), S_OK);
+    EXPECT_EQ(::DrawComposition(device, effect, surface, pictures, values), S_OK);
+    device.EndScene();
+    return gl.Read(surface);
+}
+
 inline int Channel(std::uint32_t argb, int shift) {
     return static_cast<int>((argb >> shift) & 0xFFu);
 }
@@ -83,6 +107,17 @@ inline std::unique_ptr<gfx::Texture> SolidTexture(gfx::Device& device, int width
                                    gfx::Format::X8R8G8B8, &texture),
               S_OK);
     gfxtest::FillTexture(*texture, [argb](int, int) { return argb; });
+    return texture;
+}
+
+// An X8R8G8B8 texture of pixel(x, y) -> 0xAARRGGBB.
+inline std::unique_ptr<gfx::Texture>
+PatternTexture(gfx::Device& device, int width, int height,
+               const std::function<std::uint32_t(int, int)>& pixel) {
+    auto texture = SolidTexture(device, width, height, 0);
+    if (texture != nullptr) {
+        gfxtest::FillTexture(*texture, pixel);
+    }
     return texture;
 }
 

@@ -103,4 +103,14 @@ bool Screenshot::WritePng(const std::string& path, std::string& error) const {
     });
 }
 
+bool WriteRgbPng(const std::string& path, int width, int height,
+                 const std::vector<std::uint8_t>& rgb, std::string& error) {
+    if (width <= 0 || height <= 0 || rgb.size() != static_cast<std::size_t>(width) * height * 3) {
+        error = "cannot write " + path + ": the picture has no pixels or the wrong size";
+        return false;
+    }
+    return WriteRows(path, width, height, error,
+                     [&](int y) { return rgb.data() + static_cast<std::size_t>(y) * width * 3; });
+}
+
 } // namespace framework

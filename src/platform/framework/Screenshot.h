@@ -23,4 +23,9 @@ private:
     std::vector<std::uint8_t> rgba_; // GL's order: bottom row first
 };
 
+// Writes width x height RGB pixels (three bytes each, top row first) as a PNG. On failure, error
+// says which file and why.
+bool WriteRgbPng(const std::string& path, int width, int height,
+                 const std::vector<std::uint8_t>& rgb, std::string& error);
+
 } // namespace framework
