@@ -59,9 +59,8 @@ technique QuadChannel_OneOverThree_1234 {
 }
 
 technique QuadChannel_MultiZones_1234 {
-    // Draws four zones as a sign is laid out: the first channel whole in a main zone at the top
-    // left, the second's centre in a side column, the third's in a band below, the fourth whole
-    // in the corner. Reads all four samplers.
+    // Draws a sign's four zones: the first channel whole in the main zone top left, the second's
+    // centre in a side column, the third's in a band below, the fourth whole; reads all four.
     pass {
         in vec2 uv;
         out vec4 colour;
