@@ -73,6 +73,14 @@ bool Inside(vec2 uv, vec2 lo, vec2 hi) {
 }
 }
 
+// The compositions and the final pass scale channel pictures into zones and onto the screen:
+// filtered, so a picture scaled down does not shimmer and one scaled up has no stair steps. The
+// channel passes read whole texels with texelFetch, which no filter touches.
+sampler SamplerTex0 { MinFilter = LINEAR; MagFilter = LINEAR; AddressU = CLAMP; AddressV = CLAMP; }
+sampler SamplerTex1 { MinFilter = LINEAR; MagFilter = LINEAR; AddressU = CLAMP; AddressV = CLAMP; }
+sampler SamplerTex2 { MinFilter = LINEAR; MagFilter = LINEAR; AddressU = CLAMP; AddressV = CLAMP; }
+sampler SamplerTex3 { MinFilter = LINEAR; MagFilter = LINEAR; AddressU = CLAMP; AddressV = CLAMP; }
+
 vertex {
 in vec3 inPosition;
 in vec2 inTexCoord;

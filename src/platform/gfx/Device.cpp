@@ -415,6 +415,26 @@ HRESULT Device::SetSamplerState(int sampler, SamplerState state, unsigned value)
     return S_OK;
 }
 
+unsigned Device::GetSamplerState(int sampler, SamplerState state) const {
+    if (sampler < 0 || sampler >= kMaxSamplers) {
+        return 0;
+    }
+    const SamplerSettings& s = samplers_[static_cast<std::size_t>(sampler)];
+    switch (state) {
+    case SamplerState::AddressU:
+        return s.addressU;
+    case SamplerState::AddressV:
+        return s.addressV;
+    case SamplerState::MagFilter:
+        return s.magFilter;
+    case SamplerState::MinFilter:
+        return s.minFilter;
+    case SamplerState::MipFilter:
+        return s.mipFilter;
+    }
+    return 0;
+}
+
 HRESULT Device::SetRenderState(RenderState state, unsigned value) {
     switch (state) {
     case RenderState::ZEnable:

@@ -53,6 +53,7 @@ public:
     HRESULT SetTexture(int sampler, Texture* texture);
     Texture* GetTexture(int sampler) const;
     HRESULT SetSamplerState(int sampler, SamplerState state, unsigned value);
+    unsigned GetSamplerState(int sampler, SamplerState state) const; // 0 for a bad sampler
     HRESULT SetRenderState(RenderState state, unsigned value);
     unsigned GetRenderState(RenderState state) const;
 

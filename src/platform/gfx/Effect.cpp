@@ -59,6 +59,10 @@ Effect::Effect(Device& device, EffectSource source)
     }
     values_.assign(floats, 0.0f);
     intValues_.assign(ints, 0);
+    for (const SamplerStateDecl& decl : source.samplerStates) {
+        const Parameter& sampler = parameters_[parameterIndex_.find(decl.sampler)->second];
+        samplerStates_.push_back({sampler.textureUnit, decl.state, decl.value, 0});
+    }
     for (auto& technique : source.techniques) {
         Technique entry{technique.name, {}, false};
         for (auto& pass : technique.passes) {
@@ -164,6 +168,10 @@ HRESULT Effect::Begin(unsigned* passes, unsigned) {
     *passes = static_cast<unsigned>(current_->passes.size());
     savedCullMode_ = device_.GetRenderState(RenderState::CullMode);
     device_.SetRenderState(RenderState::CullMode, CULL_NONE);
+    for (UnitState& s : samplerStates_) {
+        s.saved = device_.GetSamplerState(s.unit, s.state);
+        device_.SetSamplerState(s.unit, s.state, s.value);
+    }
     begun_ = true;
     return S_OK;
 }
@@ -204,6 +212,9 @@ HRESULT Effect::End() {
     activePass_ = -1;
     device_.SetProgram(0, -1);
     device_.SetRenderState(RenderState::CullMode, savedCullMode_);
+    for (auto s = samplerStates_.rbegin(); s != samplerStates_.rend(); ++s) {
+        device_.SetSamplerState(s->unit, s->state, s->saved);
+    }
     return S_OK;
 }
 

@@ -10,7 +10,8 @@
 // computes gl_Position in Direct3D's clip space; the device moves it into GL's (D3dConventions.h).
 // Samplers take texture units in the order they are declared. Between Begin and End the device
 // draws both faces (the mixer's quad winds counter-clockwise on screen, which Direct3D's default
-// culling would drop); End restores the cull mode. Window thread only.
+// culling would drop) and reads each sampler with the states of its sampler block; End restores
+// the cull mode and those states. Window thread only.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -89,6 +90,12 @@ private:
         std::vector<Pass> passes;
         bool compiled = false;
     };
+    struct UnitState {
+        int unit;
+        SamplerState state;
+        unsigned value;
+        unsigned saved; // the device's, put back at End
+    };
     struct Slot {
         std::size_t index; // into parameters_
         int element;       // -1: the whole parameter
@@ -107,6 +114,7 @@ private:
     std::vector<float> values_;           // every float component of every parameter
     std::vector<std::int32_t> intValues_; // same layout, for int and bool parameters
     std::map<std::string, Technique, std::less<>> techniques_;
+    std::vector<UnitState> samplerStates_;
     Technique* current_ = nullptr;
     std::string lastErrors_;
     bool begun_ = false;

@@ -1,6 +1,7 @@
 // The effect format's reader: top-level blocks, techniques and passes, uniform declarations.
 #include "platform/gfx/EffectParser.h"
 
+#include <algorithm>
 #include <cctype>
 #include <regex>
 
@@ -136,6 +137,61 @@ HRESULT ParseParameters(const std::string& prelude, std::vector<ParameterDecl>* 
     return S_OK;
 }
 
+// "Key = VALUE;" entries of a sampler block, D3DX's sampler_state names.
+HRESULT ParseSamplerStates(const std::string& sampler, std::string_view body,
+                           std::vector<SamplerStateDecl>* out, std::string* reason) {
+    static const std::pair<const char*, SamplerState> kStates[] = {
+        {"AddressU", SamplerState::AddressU},   {"AddressV", SamplerState::AddressV},
+        {"MagFilter", SamplerState::MagFilter}, {"MinFilter", SamplerState::MinFilter},
+        {"MipFilter", SamplerState::MipFilter},
+    };
+    static const std::pair<const char*, unsigned> kFilters[] = {
+        {"NONE", TEXF_NONE}, {"POINT", TEXF_POINT}, {"LINEAR", TEXF_LINEAR}};
+    static const std::pair<const char*, unsigned> kAddresses[] = {{"WRAP", TADDRESS_WRAP},
+                                                                  {"MIRROR", TADDRESS_MIRROR},
+                                                                  {"CLAMP", TADDRESS_CLAMP},
+                                                                  {"BORDER", TADDRESS_BORDER}};
+    static const std::regex entry(R"(^\s*(\w+)\s*=\s*(\w+)\s*$)");
+    std::size_t start = 0;
+    for (std::size_t end; (end = body.find(';', start)) != std::string_view::npos;
+         start = end + 1) {
+        const std::string text(body.substr(start, end - start));
+        std::smatch m;
+        if (!std::regex_match(text, m, entry)) {
+            *reason = "sampler " + sampler + ": expected State = VALUE;";
+            return D3DXERR_INVALIDDATA;
+        }
+        const auto state = std::find_if(std::begin(kStates), std::end(kStates),
+                                        [&](const auto& k) { return m[1] == k.first; });
+        if (state == std::end(kStates)) {
+            *reason = "sampler " + sampler + ": unknown state " + m[1].str();
+            return D3DXERR_INVALIDDATA;
+        }
+        const bool address =
+            state->second == SamplerState::AddressU || state->second == SamplerState::AddressV;
+        const auto* first = address ? std::begin(kAddresses) : std::begin(kFilters);
+        const auto* last = address ? std::end(kAddresses) : std::end(kFilters);
+        const auto value =
+            std::find_if(first, last, [&](const auto& v) { return m[2] == v.first; });
+        if (value == last) {
+            *reason = "sampler " + sampler + ": " + m[1].str() + " cannot be " + m[2].str();
+            return D3DXERR_INVALIDDATA;
+        }
+        out->push_back({sampler, state->second, value->second});
+    }
+    if (body.substr(start).find_first_not_of(" \t\r\n") != std::string_view::npos) {
+        *reason = "sampler " + sampler + ": an entry without its ;";
+        return D3DXERR_INVALIDDATA;
+    }
+    return S_OK;
+}
+
+bool DeclaresSampler(const std::vector<ParameterDecl>& parameters, const std::string& name) {
+    return std::any_of(parameters.begin(), parameters.end(), [&](const ParameterDecl& p) {
+        return p.name == name && p.type == ParameterType::Sampler2D;
+    });
+}
+
 std::string Stage(std::string_view prelude, std::string_view body, int line) {
     std::string text(prelude);
     text += "\n#line " + std::to_string(line) + "\n";
@@ -199,8 +255,13 @@ HRESULT ParseEffect(std::string_view text, const std::string& sourceName, Effect
             if (name.empty()) {
                 return reader.Fail("technique without a name", errors);
             }
+        } else if (word == "sampler") {
+            name = std::string(reader.Word());
+            if (name.empty()) {
+                return reader.Fail("sampler without a name", errors);
+            }
         } else if (word != "prelude" && word != "vertex") {
-            return reader.Fail("expected prelude, vertex or technique", errors);
+            return reader.Fail("expected prelude, vertex, sampler or technique", errors);
         }
         std::string_view body;
         int line = 0;
@@ -222,7 +283,12 @@ HRESULT ParseEffect(std::string_view text, const std::string& sourceName, Effect
         if (!reader.Body(&body, &line)) {
             return reader.Fail("unclosed " + std::string(word) + " block", errors);
         }
-        if (word == "prelude" && !havePrelude) {
+        if (word == "sampler") {
+            std::string reason;
+            if (FAILED(ParseSamplerStates(name, body, &source.samplerStates, &reason))) {
+                return reader.Fail(reason, errors);
+            }
+        } else if (word == "prelude" && !havePrelude) {
             prelude = std::string(body);
             havePrelude = true;
         } else if (word == "prelude") {
@@ -242,6 +308,13 @@ HRESULT ParseEffect(std::string_view text, const std::string& sourceName, Effect
     if (FAILED(ParseParameters(prelude, &source.parameters, &reason))) {
         *errors = sourceName + ": " + reason;
         return D3DXERR_INVALIDDATA;
+    }
+    for (const SamplerStateDecl& decl : source.samplerStates) {
+        if (!DeclaresSampler(source.parameters, decl.sampler)) {
+            *errors = sourceName + ": sampler block for " + decl.sampler +
+                      ", which is not a declared sampler2D";
+            return D3DXERR_INVALIDDATA;
+        }
     }
     source.vertex = Stage(vertexPrelude.empty() ? prelude : vertexPrelude, vertexBody, vertexLine);
     *out = std::move(source);

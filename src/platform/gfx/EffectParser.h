@@ -4,6 +4,8 @@
 //   vertex { GLSL vertex stage: void main() writing gl_Position and the varyings }
 //   technique NAME { pass { GLSL fragment stage } pass { ... } }   (any number of techniques)
 //   prelude { more shared functions }   (optional, adds to the prelude of the blocks after it)
+//   sampler NAME { MinFilter = LINEAR; MagFilter = LINEAR; AddressU = CLAMP; }   (optional: the
+//       states a declared sampler2D is read with during every pass; others keep the device's)
 //
 // Blocks are delimited by balanced braces; // and /* */ comments may stand anywhere. Each stage is
 // compiled as the prelude followed by its block, with #line set so logs name lines of the file.
@@ -13,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gfx/Types.h"
 #include "platform/result.h"
 
 namespace gfx {
@@ -23,6 +26,12 @@ struct ParameterDecl {
     std::string name;
     ParameterType type;
     int count; // array length; 1 for a single value
+};
+
+struct SamplerStateDecl {
+    std::string sampler; // a sampler2D parameter
+    SamplerState state;
+    unsigned value;
 };
 
 struct EffectSource {
@@ -36,6 +45,7 @@ struct EffectSource {
     std::string vertex; // complete stage source
     std::vector<Technique> techniques;
     std::vector<ParameterDecl> parameters;
+    std::vector<SamplerStateDecl> samplerStates;
 };
 
 // On failure: D3DXERR_INVALIDDATA and "SOURCE:LINE: reason" in *errors.

@@ -224,6 +224,47 @@ technique AfterBroken {
         << "line " << line << " in " << log;
 }
 
+// A sampler block's states hold while the effect draws, and the device's come back at End: a
+// two-texel texture read between its texels averages them only when filtered.
+TEST_F(EffectTest, SamplerBlocksFilterWhileTheEffectDraws) {
+    const std::string text = std::string(gfxtest::kTestEffect) + R"(
+sampler SamplerTex1 { MinFilter = LINEAR; MagFilter = LINEAR; AddressU = CLAMP; }
+technique Between {
+    pass {
+        out vec4 colour;
+        void main() { colour = texture(SamplerTex1, vec2(0.5, 0.5)); }
+    }
+}
+)";
+    for (const bool filtered : {false, true}) {
+        std::unique_ptr<Effect> effect;
+        std::string errors;
+        const std::string source = filtered ? text
+                                            : std::string(gfxtest::kTestEffect) +
+                                                  text.substr(text.find("technique Between"));
+        ASSERT_EQ(Effect::CreateFromText(gl_.device(), source, "filter.fxo", &effect, &errors),
+                  S_OK)
+            << errors;
+        effect_ = std::move(effect);
+        effect_->SetMatrix("WorldViewProj", gfxtest::MixerWorldViewProj());
+        std::unique_ptr<Texture> pair;
+        ASSERT_EQ(Texture::Create(gl_.device(), 2, 1, 1, Usage::Dynamic, Format::X8R8G8B8, &pair),
+                  S_OK);
+        gfxtest::FillTexture(*pair, [](int x, int) { return x == 0 ? 0xFF000000u : 0xFFFFFFFFu; });
+        ASSERT_EQ(effect_->SetTexture("SamplerTex1", pair.get()), S_OK);
+        ASSERT_EQ(effect_->SetTechnique("Between"), S_OK) << effect_->GetLastErrors();
+        const int red = static_cast<int>((Draw() >> 16) & 0xFFu);
+        if (filtered) {
+            EXPECT_NEAR(red, 128, 2);
+        } else {
+            EXPECT_TRUE(red == 0 || red == 255) << red;
+        }
+        EXPECT_EQ(gl_.device().GetSamplerState(1, SamplerState::MinFilter), TEXF_POINT);
+        EXPECT_EQ(gl_.device().GetSamplerState(1, SamplerState::MagFilter), TEXF_POINT);
+        EXPECT_EQ(gl_.device().GetSamplerState(1, SamplerState::AddressU), TADDRESS_WRAP);
+    }
+}
+
 struct BadEffect {
     const char* what;
     const char* text;
@@ -270,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadEffect{"NoVertex", "$P technique T { pass { void main() {} } }", D3DXERR_INVALIDDATA,
                   "bad.fxo: the effect needs a prelude and a vertex block"},
         BadEffect{"UnknownBlock", "$P$V\nshader X { }", D3DXERR_INVALIDDATA,
-                  "bad.fxo:10: expected prelude, vertex or technique"},
+                  "bad.fxo:10: expected prelude, vertex, sampler or technique"},
         BadEffect{"UnclosedPass", "$P$V technique T { pass { void main() { }", D3DXERR_INVALIDDATA,
                   "pass of technique T is not a { } block"},
         BadEffect{"NoPass", "$P$V technique T { }", D3DXERR_INVALIDDATA, "technique T has no pass"},
@@ -280,6 +321,14 @@ INSTANTIATE_TEST_SUITE_P(
                   D3DXERR_INVALIDDATA, "parameter M has an unsupported type mat3"},
         BadEffect{"VertexDoesNotCompile", "$P vertex { void main() { gl_Position = nothing; } }",
                   E_FAIL, "nothing"},
+        BadEffect{"SamplerStateUnknown", "$P$V sampler S { Filter = LINEAR; }", D3DXERR_INVALIDDATA,
+                  "sampler S: unknown state Filter"},
+        BadEffect{"SamplerValueOfAnotherState", "$P$V sampler S { AddressU = LINEAR; }",
+                  D3DXERR_INVALIDDATA, "sampler S: AddressU cannot be LINEAR"},
+        BadEffect{"SamplerEntryWithoutSemicolon", "$P$V sampler S { MinFilter = LINEAR }",
+                  D3DXERR_INVALIDDATA, "sampler S: an entry without its ;"},
+        BadEffect{"SamplerNotDeclared", "$P$V sampler A { MinFilter = LINEAR; }",
+                  D3DXERR_INVALIDDATA, "sampler block for A, which is not a declared sampler2D"},
         BadEffect{"VertexWithoutMain", "$P vertex { void helper() { } }", E_FAIL,
                   "vertex stage: no main function"}),
     [](const auto& info) { return std::string(info.param.what); });
