@@ -71,12 +71,14 @@ vec4 TransitionKey(vec2 uv, bool blueKey) {
 // sampler filters or not.
 vec3 TransitionDefocus(vec2 uv) {
     vec2 texel = 2.0 * abs(UvBase[4].xy);
-    vec2 edge = 0.5 / vec2(textureSize(SamplerTex1, 0));
+    // The ring's centre kept three texels inside the outer texel centres, so no tap wraps round.
+    vec2 inset = 0.5 / vec2(textureSize(SamplerTex1, 0)) + 3.0 * texel;
+    vec2 centre = clamp(uv, inset, 1.0 - inset);
     vec2 a = vec2(3.0, 1.0) * texel, b = vec2(-1.0, 3.0) * texel;
-    vec3 sum = textureLod(SamplerTex1, clamp(uv + a, edge, 1.0 - edge), 0.0).rgb;
-    sum += textureLod(SamplerTex1, clamp(uv - a, edge, 1.0 - edge), 0.0).rgb;
-    sum += textureLod(SamplerTex1, clamp(uv + b, edge, 1.0 - edge), 0.0).rgb;
-    sum += textureLod(SamplerTex1, clamp(uv - b, edge, 1.0 - edge), 0.0).rgb;
+    vec3 sum = textureLod(SamplerTex1, centre + a, 0.0).rgb;
+    sum += textureLod(SamplerTex1, centre - a, 0.0).rgb;
+    sum += textureLod(SamplerTex1, centre + b, 0.0).rgb;
+    sum += textureLod(SamplerTex1, centre - b, 0.0).rgb;
     return 0.25 * sum;
 }
 
