@@ -56,6 +56,15 @@ inline bool EnsureClip(const std::string& path, const ClipSpec& spec) {
     return !ec;
 }
 
+// The cache folder as an absolute path (the player starts in its own folder), made if missing.
+inline std::string CacheFolder(int argc, char** argv) {
+    std::error_code ec;
+    const std::filesystem::path folder =
+        std::filesystem::absolute(argc > 1 ? argv[1] : LUMIVEX_BENCH_CACHE, ec);
+    std::filesystem::create_directories(folder, ec);
+    return folder.string();
+}
+
 // Four clips of one size for the four channels, each with its own pattern.
 inline bool EnsureChannelClips(const std::string& folder, const std::string& stem, ClipSpec spec,
                                std::array<std::string, 4>* paths) {
@@ -186,6 +195,12 @@ inline bool RunPlayer(const std::string& player, const std::string& profile, int
         std::fprintf(stderr, "the player failed (exit %d): %s\n", run->exitCode, run->out.c_str());
         return false;
     }
+    // A file the player cannot open is replaced by a still picture, which is drawn once.
+    for (int c = 0; c < 4; ++c)
+        if (summary->shown[c] < 2) {
+            std::fprintf(stderr, "channel %d did not play: %s\n", c + 1, run->out.c_str());
+            return false;
+        }
     return true;
 }
 

@@ -126,11 +126,9 @@ void Compare(const char* baseline, const std::vector<Round>& rounds, Composed Ro
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::string cache = argc > 1 ? argv[1] : LUMIVEX_BENCH_CACHE;
+    const std::string cache = bench::CacheFolder(argc, argv);
     const long frames = argc > 2 ? std::atol(argv[2]) : 300;
     const int roundCount = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
-    std::error_code ec;
-    std::filesystem::create_directories(cache, ec);
     // glvideomixer needs a GL display; without one, a surfaceless EGL device (llvmpipe).
     if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
         ::setenv("GST_GL_PLATFORM", "egl", 0);

@@ -1,13 +1,14 @@
-// The engine driven as the player's device and frame callbacks drive it, four 1920 x 1080 H.264
-// channels in the quad screen on a 1920 x 1080 back buffer; channel 1 loops through two 3 s clips.
+// The engine driven as the player's device and frame callbacks drive it, four 1920 x 1080 (or
+// 1280 x 720) H.264 channels at 30 fps in the quad screen on a back buffer of that size; channel 1
+// loops through two 3 s clips.
 // Measures, against the mean frame time of the same run:
 // - the time from the last frame of one playlist entry drawn to the first frame of the next drawn
 //   (goal under 100 ms), how long the frame that switches takes, and any black frame in channel 1's
 //   quadrant (probed every frame);
 // - the cost of a device reset (lost, then reset) with the four channels playing, and the time
 //   until every channel moves again.
-// Usage: bench_engine_playlist [CACHE_FOLDER] [SWITCHES] [RESETS]   (SDL_VIDEODRIVER=offscreen
-// without a display; the clips are made once into the folder)
+// Usage: bench_engine_playlist [CACHE_FOLDER] [SWITCHES] [RESETS] [1080|720]
+// (SDL_VIDEODRIVER=offscreen without a display; the clips are made once into the folder)
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -27,7 +28,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kWidth = 1920, kHeight = 1080;
+// The clips' and the back buffer's size: 1920 x 1080, or 1280 x 720 when asked.
+int frameWidth = 1920, frameHeight = 1080; // set once by main
 
 double Ms(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
@@ -37,7 +39,8 @@ double Ms(Clock::time_point from, Clock::time_point to) {
 bool ChannelOneBlack() {
     std::uint8_t bgra[4] = {};
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadPixels(kWidth / 4, kHeight - 1 - kHeight / 4, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+    glReadPixels(frameWidth / 4, frameHeight - 1 - frameHeight / 4, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE,
+                 bgra);
     return bgra[0] < 24 && bgra[1] < 24 && bgra[2] < 24;
 }
 
@@ -121,7 +124,7 @@ Reset MeasureReset(Run& run, VideoEngine& engine, gfx::Device& device) {
     Reset r;
     const auto start = Clock::now();
     OnLostDevice();
-    const HRESULT hr = OnResetDevice(device, framework::BackBufferDesc{kWidth, kHeight});
+    const HRESULT hr = OnResetDevice(device, framework::BackBufferDesc{frameWidth, frameHeight});
     r.resetMs = Ms(start, Clock::now());
     if (FAILED(hr))
         return {};
@@ -141,10 +144,15 @@ Reset MeasureReset(Run& run, VideoEngine& engine, gfx::Device& device) {
 
 bool SetUp(const std::string& cache) {
     std::array<std::string, 4> quad;
-    const std::string a = cache + "/entry_a.mp4", b = cache + "/entry_b.mp4";
-    if (!bench::EnsureChannelClips(cache, "quad1080", {kWidth, kHeight, 30, 300, ""}, &quad) ||
-        !bench::EnsureClip(a, {kWidth, kHeight, 30, 90, "pattern=smpte horizontal-speed=8"}) ||
-        !bench::EnsureClip(b, {kWidth, kHeight, 30, 90, "pattern=smpte75 horizontal-speed=8"}))
+    const std::string size = std::to_string(frameHeight);
+    const std::string a = cache + "/entry_a_" + size + ".mp4",
+                      b = cache + "/entry_b_" + size + ".mp4";
+    if (!bench::EnsureChannelClips(cache, "quad" + size, {frameWidth, frameHeight, 30, 300, ""},
+                                   &quad) ||
+        !bench::EnsureClip(a,
+                           {frameWidth, frameHeight, 30, 90, "pattern=smpte horizontal-speed=8"}) ||
+        !bench::EnsureClip(b,
+                           {frameWidth, frameHeight, 30, 90, "pattern=smpte75 horizontal-speed=8"}))
         return false;
     g_szEffectFile = LUMIVEX_EFFECT_FILE;
     const auto device = std::filesystem::path(LUMIVEX_EFFECT_FILE).parent_path().parent_path();
@@ -159,7 +167,7 @@ bool SetUp(const std::string& cache) {
 
 int Measure(GlTestContext& gl, int switchCount, int resetCount) {
     VideoEngine& engine = *g_pVideoEngine;
-    const framework::BackBufferDesc backBuffer{kWidth, kHeight};
+    const framework::BackBufferDesc backBuffer{frameWidth, frameHeight};
     if (FAILED(OnCreateDevice(gl.device(), backBuffer)) ||
         FAILED(OnResetDevice(gl.device(), backBuffer)))
         return 1;
@@ -171,7 +179,8 @@ int Measure(GlTestContext& gl, int switchCount, int resetCount) {
         resets.push_back(MeasureReset(run, engine, gl.device()));
     OnLostDevice();
     const double frameMs = run.MeanFrameMs();
-    std::printf("frame_ms=%.1f (mean of %s frames)\n", frameMs, "steady");
+    std::printf("%dx%d frame_ms=%.1f (mean of the frames without a step or a reset)\n", frameWidth,
+                frameHeight, frameMs);
     double worstGap = 0;
     for (const Switch& s : switches) {
         worstGap = std::max(worstGap, s.gapMs);
@@ -190,13 +199,15 @@ int Measure(GlTestContext& gl, int switchCount, int resetCount) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::string cache = argc > 1 ? argv[1] : LUMIVEX_BENCH_CACHE;
+    const std::string cache = bench::CacheFolder(argc, argv);
     const int switchCount = argc > 2 ? std::max(1, std::atoi(argv[2])) : 4;
     const int resetCount = argc > 3 ? std::max(0, std::atoi(argv[3])) : 5;
-    std::error_code ec;
-    std::filesystem::create_directories(cache, ec);
+    if (argc > 4 && std::string(argv[4]) == "720") {
+        frameWidth = 1280;
+        frameHeight = 720;
+    }
     os::SetUnattendedBoxes(true);
-    GlTestContext gl(kWidth, kHeight);
+    GlTestContext gl(frameWidth, frameHeight);
     if (!gl.ok()) {
         std::fprintf(stderr, "%s\n", gl.error().c_str());
         return 1;

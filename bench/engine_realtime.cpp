@@ -11,11 +11,9 @@
 #include "PlayerBench.h"
 
 int main(int argc, char** argv) {
-    const std::string cache = argc > 1 ? argv[1] : LUMIVEX_BENCH_CACHE;
+    const std::string cache = bench::CacheFolder(argc, argv);
     const long frames = argc > 2 ? std::atol(argv[2]) : 1200;
     constexpr int kWidth = 1280, kHeight = 720, kFps = 30;
-    std::error_code ec;
-    std::filesystem::create_directories(cache, ec);
     std::array<std::string, 4> files;
     if (frames < 1 ||
         !bench::EnsureChannelClips(cache, "quad720", {kWidth, kHeight, kFps, 300, ""}, &files))
