@@ -56,6 +56,14 @@ inline bool EnsureClip(const std::string& path, const ClipSpec& spec) {
     return !ec;
 }
 
+// The machine's one-minute load average: the figures are only comparable at a similar load.
+inline double LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    double load = 0;
+    in >> load;
+    return load;
+}
+
 // The cache folder as an absolute path (the player starts in its own folder), made if missing.
 inline std::string CacheFolder(int argc, char** argv) {
     std::error_code ec;

@@ -140,11 +140,12 @@ int main(int argc, char** argv) {
         return 1;
     std::vector<Round> rounds(static_cast<std::size_t>(roundCount));
     for (int i = 0; i < roundCount; ++i) {
-        std::printf("round %d\n", i + 1);
+        std::printf("round %d (load average %.1f)\n", i + 1, bench::LoadAverage());
         if (!RunRound(cache, files, frames, &rounds[static_cast<std::size_t>(i)]))
             return 1;
     }
-    std::printf("median of %d round(s):\n", roundCount);
+    std::printf("median of %d round(s), load average now %.1f:\n", roundCount,
+                bench::LoadAverage());
     Compare("glvideomixer", rounds, &Round::glMixer, 2.0);
     Compare("compositor", rounds, &Round::compositor, 1.0);
     return 0;

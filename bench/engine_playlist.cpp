@@ -171,6 +171,7 @@ int Measure(GlTestContext& gl, int switchCount, int resetCount) {
     if (FAILED(OnCreateDevice(gl.device(), backBuffer)) ||
         FAILED(OnResetDevice(gl.device(), backBuffer)))
         return 1;
+    std::printf("load average at the start: %.1f\n", bench::LoadAverage());
     Run run(gl);
     long black = 0;
     const std::vector<Switch> switches = MeasureSwitches(run, engine, switchCount, &black);
@@ -179,6 +180,7 @@ int Measure(GlTestContext& gl, int switchCount, int resetCount) {
         resets.push_back(MeasureReset(run, engine, gl.device()));
     OnLostDevice();
     const double frameMs = run.MeanFrameMs();
+    std::printf("load average at the end: %.1f\n", bench::LoadAverage());
     std::printf("%dx%d frame_ms=%.1f (mean of the frames without a step or a reset)\n", frameWidth,
                 frameHeight, frameMs);
     double worstGap = 0;

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     const std::string profile = cache + "/realtime.profile";
     if (!bench::MakeProfile(profile, files, "QuadChannel_QuadScreen_1"))
         return 1;
+    std::printf("load average at the start: %.1f\n", bench::LoadAverage());
     bench::ChildRun run;
     bench::PlayerSummary s;
     if (!bench::RunPlayer(LUMIVEX_PLAYER, profile, kWidth, kHeight, frames, cache + "/realtime.out",
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
         dropped += s.dropped[c];
     }
     const double share = shown + dropped > 0 ? 100.0 * shown / (shown + dropped) : 0.0;
+    std::printf("load average at the end: %.1f\n", bench::LoadAverage());
     std::printf("all channels: shown %.2f %% of %ld frames (target >= 99 %%: %s)\n", share,
                 shown + dropped, share >= 99.0 ? "met" : "missed");
     return 0;
