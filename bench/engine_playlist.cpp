@@ -127,7 +127,7 @@ Reset MeasureReset(Run& run, VideoEngine& engine, gfx::Device& device) {
     const HRESULT hr = OnResetDevice(device, framework::BackBufferDesc{frameWidth, frameHeight});
     r.resetMs = Ms(start, Clock::now());
     if (FAILED(hr))
-        return {};
+        return {}; // no time: the caller reports the failure
     std::array<long, 4> shown{};
     for (int c = 0; c < 4; ++c)
         shown[c] = engine.FramesShown(c);
@@ -176,8 +176,13 @@ int Measure(GlTestContext& gl, int switchCount, int resetCount) {
     long black = 0;
     const std::vector<Switch> switches = MeasureSwitches(run, engine, switchCount, &black);
     std::vector<Reset> resets;
-    for (int i = 0; i < resetCount; ++i)
+    for (int i = 0; i < resetCount; ++i) {
         resets.push_back(MeasureReset(run, engine, gl.device()));
+        if (resets.back().resetMs <= 0) {
+            std::fprintf(stderr, "the device reset failed\n");
+            return 1;
+        }
+    }
     OnLostDevice();
     const double frameMs = run.MeanFrameMs();
     std::printf("load average at the end: %.1f\n", bench::LoadAverage());
