@@ -126,6 +126,7 @@ void Compare(const char* baseline, const std::vector<Round>& rounds, Composed Ro
 } // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each round's lines as soon as it has them
     const std::string cache = bench::CacheFolder(argc, argv);
     const long frames = argc > 2 ? std::atol(argv[2]) : 300;
     const int roundCount = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
