@@ -45,6 +45,23 @@ INSTANTIATE_TEST_SUITE_P(, SamplerOrderTest,
                                            SamplerCase{"noChannel", {9, -3, 1, 0}, kRed, kGreen}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The composition binds the four channel targets; a reset releases and remakes them, and the
+// frames after it must sample the new ones (a released target must not stay bound).
+TEST_F(EngineTest, QuadScreenShowsEveryChannelAgainAfterAReset) {
+    SelectTechnique("QuadChannel_QuadScreen_1");
+    VideoEngine& engine = Start();
+    const float quadrant[4][2] = {{0.25f, 0.25f}, {0.75f, 0.25f}, {0.25f, 0.75f}, {0.75f, 0.75f}};
+    for (int round = 0; round < 2; ++round) {
+        for (int c = 0; c < 4; ++c) {
+            const std::uint32_t pixel = Frame(engine, quadrant[c][0], quadrant[c][1]);
+            EXPECT_TRUE(Near(pixel, kChannelColours[c])) << round << " " << c << " " << Hex(pixel);
+        }
+        engine.SaveAndRelease(gl_.device());
+        ASSERT_EQ(engine.BuildChannels(gl_.device()), S_OK);
+        engine.ResumeChannels();
+    }
+}
+
 TEST_F(EngineTest, EmptyShaderTableDrawsSamplerZero) {
     g_Database.Execute("DELETE FROM tb_shader");
     g_Database.Execute("UPDATE tb_switch SET nindex = 3 - key");

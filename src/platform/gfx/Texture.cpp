@@ -34,7 +34,15 @@ void SetSwizzle(Format format) {
 Texture::Texture(Device& device, int width, int height, Usage usage, Format format)
     : device_(device), desc_{format, usage, width, height} {}
 
-Texture::~Texture() = default;
+// The device keeps bare pointers to the bound textures and uploads each of them at every draw: a
+// destroyed texture must not stay bound (the effect rebinds only the samplers a pass reads).
+Texture::~Texture() {
+    for (int unit = 0; unit < Device::kMaxSamplers; ++unit) {
+        if (device_.GetTexture(unit) == this) {
+            device_.SetTexture(unit, nullptr);
+        }
+    }
+}
 
 HRESULT Texture::Create(Device& device, int width, int height, int levels, Usage usage,
                         Format format, std::unique_ptr<Texture>* out) {

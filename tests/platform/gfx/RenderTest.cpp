@@ -2,6 +2,8 @@
 // matrix must come back upright, unshifted and with exact colours; invalid calls must fail.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "GfxFixtures.h"
 #include "support/GlTestContext.h"
 
@@ -196,6 +198,52 @@ TEST(DeviceTest, A8L8TexelsReadAsTwoBytes) {
         const std::uint32_t a = 255u - static_cast<unsigned>(i);
         EXPECT_EQ(pixels[static_cast<std::size_t>(i)] & 0xFFFFFFu, l << 16 | a << 8 | l) << i;
     }
+}
+
+// A destroyed texture leaves every unit it was bound to; the units of other textures keep theirs,
+// and the next draw does not touch the destroyed one's staged frame.
+TEST(DeviceTest, DestroyedTextureLeavesItsUnits) {
+    GlTestContext gl(4, 4);
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    Device& device = gl.device();
+    std::unique_ptr<Texture> kept, gone, target;
+    ASSERT_EQ(Texture::Create(device, 4, 4, 1, Usage::Dynamic, Format::X8R8G8B8, &kept), S_OK);
+    ASSERT_EQ(Texture::Create(device, 4, 4, 1, Usage::Dynamic, Format::X8R8G8B8, &gone), S_OK);
+    ASSERT_EQ(Texture::Create(device, 4, 4, 1, Usage::RenderTarget, Format::X8R8G8B8, &target),
+              S_OK);
+    for (Texture* texture : {kept.get(), gone.get()}) {
+        LockedRect rect{};
+        ASSERT_EQ(texture->LockRect(0, &rect, LOCK_DISCARD), S_OK);
+        std::memset(rect.bits, 0x80, static_cast<std::size_t>(rect.pitch) * 4);
+        ASSERT_EQ(texture->UnlockRect(0), S_OK);
+    }
+    const struct {
+        int unit;
+        Texture* bound;
+    } bindings[] = {{0, kept.get()}, {1, gone.get()}, {2, kept.get()}, {15, gone.get()}};
+    for (const auto& b : bindings)
+        ASSERT_EQ(device.SetTexture(b.unit, b.bound), S_OK);
+    gone.reset();
+    EXPECT_EQ(device.GetTexture(0), kept.get());
+    EXPECT_EQ(device.GetTexture(1), nullptr);
+    EXPECT_EQ(device.GetTexture(2), kept.get());
+    EXPECT_EQ(device.GetTexture(15), nullptr);
+
+    auto quad = gfxtest::MakeQuad(device, 4, 4);
+    auto effect = gfxtest::LoadTestEffect(device);
+    ASSERT_EQ(effect->SetTechnique("Simple"), S_OK);
+    effect->SetMatrix("WorldViewProj", gfxtest::MixerWorldViewProj());
+    effect->SetTexture("SamplerTex0", kept.get());
+    Surface* surface = nullptr;
+    target->GetSurfaceLevel(0, &surface);
+    device.SetStreamSource(0, quad.get(), 0, 20);
+    device.SetFVF(FVF_XYZ | FVF_TEX1);
+    ASSERT_EQ(device.BeginScene(), S_OK);
+    device.SetRenderTarget(0, surface);
+    device.SetDepthStencilSurface(nullptr);
+    EXPECT_EQ(DrawEffect(device, *effect), S_OK);
+    device.EndScene();
+    EXPECT_EQ(gl.Read(surface).at(0) & 0xFFFFFFu, 0x808080u);
 }
 
 TEST(DeviceTest, InvalidCallsFail) {
