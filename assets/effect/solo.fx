@@ -175,9 +175,12 @@ technique SoloChannelYX_Alpha {
             vec2 d = (uv - 0.5) * composite;
             vec2 p = vec2(cos(a) * d.x + sin(a) * d.y, cos(a) * d.y - sin(a) * d.x);
             vec2 local = p / picture + 0.5;
+            // Covered share of the pixel, so the turned border is smooth rather than stepped.
+            vec2 inside = min(local, 1.0 - local) * picture;
+            float cover = clamp(min(inside.x, inside.y) + 0.5, 0.0, 1.0);
             vec3 c = Tap(SamplerTex1, uv);
-            if (Inside(local, vec2(0.0), vec2(1.0))) {
-                c = mix(c, Tap(SamplerTex0, local), g_fAlpha);
+            if (cover > 0.0) {
+                c = mix(c, Tap(SamplerTex0, local), g_fAlpha * cover);
             }
             colour = vec4(c, 1.0);
         }
