@@ -43,49 +43,59 @@ uvec3 SoloHash(uvec3 v) {
     return v;
 }
 
-// How far inside the texture a filter's taps are kept (its outermost texel centres), found once
-// for all of a pixel's taps.
-vec2 SoloInset(sampler2D s) {
-    return 0.5 / vec2(textureSize(s, 0));
+// The filters read whole texels by index: the samplers take the nearest texel in any case. The
+// centre is kept `reach` texels inside, so that no tap leaves the texture and none needs a clamp
+// of its own; pixels nearer the edge show the filter of the nearest pixel it fits round.
+ivec2 SoloCentre(vec2 uv, ivec2 last, ivec2 reach) {
+    return clamp(ivec2(floor(uv * vec2(last + 1))), reach, max(last - reach, reach));
 }
 
-// One filter tap: Tap with the inset found beforehand. The samplers filter by the nearest texel,
-// so the filters tap whole texels away from the pixel, or a point safely between two.
-vec3 SoloTap(sampler2D s, vec2 uv, vec2 inset) {
-    return textureLod(s, clamp(uv, inset, 1.0 - inset), 0.0).rgb;
+vec3 SoloFetch(sampler2D s, ivec2 texel) {
+    return texelFetch(s, texel, 0).rgb;
 }
 
-// Sobel on the eight neighbours, one texel away: twice the UvBase half-texel box corner.
+// The texel under uv, as Tap finds it, in one fetch.
+vec3 SoloNearest(sampler2D s, vec2 uv) {
+    ivec2 last = textureSize(s, 0) - 1;
+    return SoloFetch(s, SoloCentre(uv, last, ivec2(0)));
+}
+
+// A UvBase offset (texture coordinates of the channel built last) in whole texels of this one.
+ivec2 SoloTexels(vec2 offset, ivec2 last) {
+    return ivec2(round(offset * vec2(last + 1)));
+}
+
+// Sobel on the four UvBase half-texel box corners, spread to whole texels (its corner terms,
+// four fetches instead of eight).
 vec3 SoloEdge(sampler2D s, vec2 uv) {
-    vec2 inset = SoloInset(s);
-    vec2 d = 2.0 * UvBase[6].xy;
-    vec2 e = vec2(d.x, -d.y);
-    vec3 tl = SoloTap(s, uv - d, inset);
-    vec3 br = SoloTap(s, uv + d, inset);
-    vec3 tr = SoloTap(s, uv + e, inset);
-    vec3 bl = SoloTap(s, uv - e, inset);
-    vec3 l = SoloTap(s, uv - vec2(d.x, 0.0), inset);
-    vec3 r = SoloTap(s, uv + vec2(d.x, 0.0), inset);
-    vec3 t = SoloTap(s, uv - vec2(0.0, d.y), inset);
-    vec3 b = SoloTap(s, uv + vec2(0.0, d.y), inset);
-    vec3 gx = (tr + 2.0 * r + br) - (tl + 2.0 * l + bl);
-    vec3 gy = (bl + 2.0 * b + br) - (tl + 2.0 * t + tr);
-    // A quarter of the kernels' sum makes a hard edge 1; doubled, so the soft edges of video show.
-    return min(0.5 * sqrt(gx * gx + gy * gy), 1.0);
+    ivec2 last = textureSize(s, 0) - 1;
+    ivec2 d = max(SoloTexels(2.0 * UvBase[6].xy, last), ivec2(1));
+    ivec2 e = ivec2(d.x, -d.y);
+    ivec2 at = SoloCentre(uv, last, d);
+    vec3 tl = SoloFetch(s, at - d);
+    vec3 br = SoloFetch(s, at + d);
+    vec3 tr = SoloFetch(s, at + e);
+    vec3 bl = SoloFetch(s, at - e);
+    vec3 gx = (tr + br) - (tl + bl);
+    vec3 gy = (bl + br) - (tl + tr);
+    // Twice the normalised response, a hard edge saturating, so the soft edges of video show.
+    return min(sqrt(gx * gx + gy * gy), 1.0);
 }
 
-// A Gaussian on the UvBase half-texel box corner spread to three texels: the 3 x 3 binomial
-// kernel over seven texels a side, a sigma near two, in nine taps.
-vec3 SoloGaussian(sampler2D s, vec2 uv) {
-    vec2 inset = SoloInset(s);
-    vec2 d = 6.0 * UvBase[6].xy;
-    vec2 e = vec2(d.x, -d.y);
-    vec3 centre = SoloTap(s, uv, inset);
-    vec3 sides = SoloTap(s, uv + vec2(d.x, 0.0), inset) + SoloTap(s, uv - vec2(d.x, 0.0), inset) +
-                 SoloTap(s, uv + vec2(0.0, d.y), inset) + SoloTap(s, uv - vec2(0.0, d.y), inset);
-    vec3 corners = SoloTap(s, uv + d, inset) + SoloTap(s, uv - d, inset) +
-                   SoloTap(s, uv + e, inset) + SoloTap(s, uv - e, inset);
-    return (4.0 * centre + 2.0 * sides + corners) / 16.0;
+// A Gaussian (weights of sigma two and a half texels) on the UvBase half-texel box corner, at the
+// centre and six taps 2.2 to 3.6 texels away, each in a row and a column of its own (as rooks
+// stand): lines and edges then smear evenly over seven pixels instead of showing as copies.
+vec3 SoloBlur(sampler2D s, vec2 uv) {
+    ivec2 last = textureSize(s, 0) - 1;
+    vec2 t = 2.0 * UvBase[6].xy;
+    ivec2 a = SoloTexels(t * vec2(2.0, -1.0), last);
+    ivec2 b = SoloTexels(t * vec2(1.0, 3.0), last);
+    ivec2 c = SoloTexels(t * vec2(3.0, 2.0), last);
+    ivec2 at = SoloCentre(uv, last, max(abs(b), abs(c)));
+    // exp(-r^2 / 12.5) for r^2 = 0, 5, 10 and 13, summing to one.
+    return 0.253408 * SoloFetch(s, at) + 0.169864 * (SoloFetch(s, at + a) + SoloFetch(s, at - a)) +
+           0.113863 * (SoloFetch(s, at + b) + SoloFetch(s, at - b)) +
+           0.089568 * (SoloFetch(s, at + c) + SoloFetch(s, at - c));
 }
 }
 
@@ -178,9 +188,9 @@ technique SoloChannelYX_Alpha {
             // Covered share of the pixel, so the turned border is smooth rather than stepped.
             vec2 inside = min(local, 1.0 - local) * picture;
             float cover = clamp(min(inside.x, inside.y) + 0.5, 0.0, 1.0);
-            vec3 c = Tap(SamplerTex1, uv);
+            vec3 c = SoloNearest(SamplerTex1, uv);
             if (cover > 0.0) {
-                c = mix(c, Tap(SamplerTex0, local), g_fAlpha * cover);
+                c = mix(c, SoloNearest(SamplerTex0, local), g_fAlpha * cover);
             }
             colour = vec4(c, 1.0);
         }
@@ -261,11 +271,11 @@ technique SoloChannel_Noise_1 {
 
 technique SoloChannel_Gaussian_1 {
     // Draws the first sampler's channel softly blurred (a nine-tap Gaussian on the UvBase box
-    // taps, seven texels wide). Reads SamplerTex0.
+    // taps, nine texels wide). Reads SamplerTex0.
     pass {
         in vec2 uv;
         out vec4 colour;
-        void main() { colour = vec4(SoloGaussian(SamplerTex0, uv), 1.0); }
+        void main() { colour = vec4(SoloBlur(SamplerTex0, uv), 1.0); }
     }
 }
 
@@ -328,11 +338,12 @@ technique SoloChannel_Bilinear_1 {
         in vec2 uv;
         out vec4 colour;
         void main() {
-            vec2 inset = SoloInset(SamplerTex0);
-            vec3 sum = SoloTap(SamplerTex0, uv + UvBase[16].xy, inset) +
-                       SoloTap(SamplerTex0, uv + UvBase[17].xy, inset) +
-                       SoloTap(SamplerTex0, uv + UvBase[18].xy, inset) +
-                       SoloTap(SamplerTex0, uv + UvBase[19].xy, inset);
+            ivec2 last = textureSize(SamplerTex0, 0) - 1;
+            ivec2 a = SoloTexels(UvBase[16].xy, last);
+            ivec2 b = SoloTexels(UvBase[17].xy, last);
+            ivec2 at = SoloCentre(uv, last, abs(a));
+            vec3 sum = SoloFetch(SamplerTex0, at + a) + SoloFetch(SamplerTex0, at - a) +
+                       SoloFetch(SamplerTex0, at + b) + SoloFetch(SamplerTex0, at - b);
             colour = vec4(sum * 0.25, 1.0);
         }
     }
