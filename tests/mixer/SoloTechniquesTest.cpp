@@ -333,7 +333,7 @@ TEST_P(SoloStepTest, BlurTurnsTheStepIntoARamp) {
     for (int value : profile) {
         between += value > 10 && value < 245 ? 1 : 0;
     }
-    EXPECT_GE(between, 4) << "a ramp several pixels wide";
+    EXPECT_GE(between, 6) << "a ramp several pixels wide";
     EXPECT_LT(profile[14], 128);
     EXPECT_GT(profile[17], 128);
     for (int i : {0, 8}) {
