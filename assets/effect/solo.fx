@@ -83,19 +83,21 @@ vec3 SoloEdge(sampler2D s, vec2 uv) {
 }
 
 // A Gaussian (weights of sigma two and a half texels) on the UvBase half-texel box corner, at the
-// centre and six taps 2.2 to 3.6 texels away, each in a row and a column of its own (as rooks
-// stand): lines and edges then smear evenly over seven pixels instead of showing as copies.
+// centre and six taps 2.2 and 4.2 texels away, each in a row and a column of its own (as rooks
+// stand), nearer ones weighing more along either axis: lines and edges smear evenly over seven
+// pixels instead of showing as copies.
 vec3 SoloBlur(sampler2D s, vec2 uv) {
     ivec2 last = textureSize(s, 0) - 1;
     vec2 t = 2.0 * UvBase[6].xy;
-    ivec2 a = SoloTexels(t * vec2(2.0, -1.0), last);
-    ivec2 b = SoloTexels(t * vec2(1.0, 3.0), last);
-    ivec2 c = SoloTexels(t * vec2(3.0, 2.0), last);
-    ivec2 at = SoloCentre(uv, last, max(abs(b), abs(c)));
-    // exp(-r^2 / 12.5) for r^2 = 0, 5, 10 and 13, summing to one.
-    return 0.253408 * SoloFetch(s, at) + 0.169864 * (SoloFetch(s, at + a) + SoloFetch(s, at - a)) +
-           0.113863 * (SoloFetch(s, at + b) + SoloFetch(s, at - b)) +
-           0.089568 * (SoloFetch(s, at + c) + SoloFetch(s, at - c));
+    ivec2 a = SoloTexels(t * vec2(1.0, 2.0), last);
+    ivec2 b = SoloTexels(t * vec2(2.0, -1.0), last);
+    ivec2 c = SoloTexels(t * vec2(3.0, 3.0), last);
+    ivec2 at = SoloCentre(uv, last, abs(c));
+    vec3 near = SoloFetch(s, at + a) + SoloFetch(s, at - a) + SoloFetch(s, at + b) +
+                SoloFetch(s, at - b);
+    vec3 far = SoloFetch(s, at + c) + SoloFetch(s, at - c);
+    // exp(-r^2 / 12.5) for r^2 = 0, 5 and 18, summing to one.
+    return 0.240666 * SoloFetch(s, at) + 0.161323 * near + 0.057020 * far;
 }
 }
 

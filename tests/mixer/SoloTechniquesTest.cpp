@@ -303,9 +303,13 @@ void PrintTo(const Step& s, std::ostream* out) {
 class SoloStepTest : public SoloTechniques, public ::testing::WithParamInterface<Step> {
 protected:
     // The values along a line across the step (the red channel; the picture is grey).
-    std::vector<int> Profile(const std::string& technique) {
+    // With `line`, a white line one pixel wide at 16 on black instead of the step.
+    std::vector<int> Profile(const std::string& technique, bool line = false) {
         const bool acrossY = GetParam().acrossY;
-        BindFirst(32, 32, [&](int x, int y) { return (acrossY ? y : x) < 16 ? kBlack : kWhite; });
+        BindFirst(32, 32, [&](int x, int y) {
+            const int at = acrossY ? y : x;
+            return (line ? at == 16 : at >= 16) ? kWhite : kBlack;
+        });
         const auto pixels = Draw(technique, 32, 32);
         std::vector<int> profile;
         for (int i = 0; i < 32; ++i) {
@@ -344,6 +348,21 @@ TEST_P(SoloStepTest, BlurTurnsTheStepIntoARamp) {
     for (int i = 0; i < 16; ++i) {
         EXPECT_NEAR(profile[15 - i] + profile[16 + i], 255, 3) << i;
     }
+}
+
+TEST_P(SoloStepTest, BlurSmearsAThinLineWithoutGaps) {
+    const auto profile = Profile("SoloChannel_Gaussian_1", true);
+    for (int i = 1; i < 32; ++i) {
+        if (i <= 16) {
+            EXPECT_GE(profile[i], profile[i - 1]) << i;
+        } else {
+            EXPECT_LE(profile[i], profile[i - 1]) << i;
+        }
+    }
+    for (int i = 13; i <= 19; ++i) {
+        EXPECT_GE(profile[i], 10) << i;
+    }
+    EXPECT_LT(profile[16], 128) << "spread, not kept";
 }
 
 TEST_P(SoloStepTest, BilinearSoftensTheStepByAPixelEachSide) {
