@@ -272,8 +272,8 @@ technique SoloChannel_Noise_1 {
 }
 
 technique SoloChannel_Gaussian_1 {
-    // Draws the first sampler's channel softly blurred (a nine-tap Gaussian on the UvBase box
-    // taps, nine texels wide). Reads SamplerTex0.
+    // Draws the first sampler's channel softly blurred (a seven-tap Gaussian on the UvBase box
+    // corner, seven texels wide). Reads SamplerTex0.
     pass {
         in vec2 uv;
         out vec4 colour;
