@@ -13,6 +13,7 @@ namespace media {
 namespace {
 
 constexpr GstClockTime kSettleTimeout = 5 * GST_SECOND;
+constexpr double kAtStart = 0.001; // seconds
 
 unsigned Hex(HRESULT hr) {
     return static_cast<unsigned>(hr);
@@ -91,6 +92,11 @@ int GraphBuilder::SetPositionPercent(double percent) {
         stillSince_ = StillClockNow();
         return 0;
     }
+    // A channel just built sits at its start: a flushing seek there would only preroll again,
+    // which a new playlist entry would wait for.
+    double now = 0.0;
+    if (target <= 0.0 && graph_->QueryPosition(&now) && now <= kAtStart)
+        return 0;
     if (graph_->Seek(target))
         graph_->WaitForState(kSettleTimeout);
     return 0;
