@@ -43,7 +43,7 @@ uvec3 SoloHash(uvec3 v) {
     return v;
 }
 
-// The filters read whole texels by index: the samplers take the nearest texel in any case. The
+// The filters read whole texels by index, one texel a tap whatever the samplers' filter. The
 // centre is kept `reach` texels inside, so that no tap leaves the texture and none needs a clamp
 // of its own; pixels nearer the edge show the filter of the nearest pixel it fits round.
 ivec2 SoloCentre(vec2 uv, ivec2 last, ivec2 reach) {
