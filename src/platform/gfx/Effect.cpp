@@ -66,7 +66,7 @@ Effect::Effect(Device& device, EffectSource source)
     for (auto& technique : source.techniques) {
         Technique entry{technique.name, {}, false};
         for (auto& pass : technique.passes) {
-            entry.passes.push_back({std::move(pass.fragment), nullptr, {}});
+            entry.passes.push_back({std::move(pass.fragment), std::move(pass.vertex), nullptr, {}});
         }
         techniques_.emplace(technique.name, std::move(entry));
     }
@@ -115,7 +115,8 @@ HRESULT Effect::Compile(Technique& technique) {
     }
     for (std::size_t i = 0; i < technique.passes.size(); ++i) {
         Pass& pass = technique.passes[i];
-        pass.program = ProgramCache::Instance().Get(vertex_, pass.fragment);
+        pass.program = ProgramCache::Instance().Get(pass.vertex.empty() ? vertex_ : pass.vertex,
+                                                    pass.fragment);
         if (FAILED(pass.program->result)) {
             lastErrors_ = "technique " + technique.name + " pass " + std::to_string(i) + ": " +
                           pass.program->log;

@@ -35,7 +35,8 @@ class Texture;
 class Effect {
 public:
     // On failure *errors holds the reason: the file's name and line for a format error, the
-    // compiler's log when the vertex stage does not compile; it stays empty for a missing file
+    // compiler's log when the file's vertex stage does not compile (a pass's own is
+    // compiled with its technique); it stays empty for a missing file
     // (E_FILE_NOT_FOUND).
     static HRESULT CreateFromFile(Device& device, const std::string& path,
                                   std::unique_ptr<Effect>* out, std::string* errors);
@@ -82,6 +83,7 @@ private:
     };
     struct Pass {
         std::string fragment;
+        std::string vertex; // empty: vertex_
         std::shared_ptr<const ProgramCache::Entry> program;
         std::vector<GLint> locations; // by parameter index
     };

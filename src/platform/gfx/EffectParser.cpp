@@ -56,6 +56,16 @@ public:
         return pos_ < text_.size() && text_[pos_] == c;
     }
 
+    // Consumes word followed by '{' when they come next; otherwise reads nothing.
+    bool OpensBlock(std::string_view word) {
+        const std::size_t start = pos_;
+        if (Word() == word && Expect('{')) {
+            return true;
+        }
+        pos_ = start;
+        return false;
+    }
+
     // After '{': the text up to the matching '}', which is consumed; *line is the body's first
     // line.
     bool Body(std::string_view* body, int* line) {
@@ -192,6 +202,16 @@ bool DeclaresSampler(const std::vector<ParameterDecl>& parameters, const std::st
     });
 }
 
+// What the stages of the blocks read so far begin with. Shared prelude blocks reach the vertex
+// stages only up to the file's vertex block, so later ones may use fragment-only functions.
+struct Preludes {
+    std::string fragment;
+    std::string vertex;
+    std::string vertexOnly; // the text of the prelude vertex blocks, for their parameters
+    bool begun = false;     // the first prelude block has been read
+    bool vertexSeen = false;
+};
+
 std::string Stage(std::string_view prelude, std::string_view body, int line) {
     std::string text(prelude);
     text += "\n#line " + std::to_string(line) + "\n";
@@ -200,23 +220,114 @@ std::string Stage(std::string_view prelude, std::string_view body, int line) {
     return text;
 }
 
-HRESULT ParseTechnique(Reader& reader, std::string_view prelude, EffectSource::Technique* out,
+// A pass body, after its '{': an optional vertex { } block of its own, then the fragment stage.
+HRESULT ParsePass(Reader& reader, const Preludes& preludes, const std::string& technique,
+                  EffectSource::Pass* out, std::string* errors) {
+    std::string_view body;
+    int line = 0;
+    if (reader.OpensBlock("vertex")) {
+        if (!reader.Body(&body, &line)) {
+            return reader.Fail("unclosed vertex block in a pass of technique " + technique, errors);
+        }
+        out->vertex = Stage(preludes.vertex, body, line);
+    }
+    if (!reader.Body(&body, &line)) {
+        return reader.Fail("pass of technique " + technique + " is not a { } block", errors);
+    }
+    out->fragment = Stage(preludes.fragment, body, line);
+    return S_OK;
+}
+
+HRESULT ParseTechnique(Reader& reader, const Preludes& preludes, EffectSource::Technique* out,
                        std::string* errors) {
     while (!reader.Peek('}')) {
         if (reader.Word() != "pass") {
             return reader.Fail("expected pass or } in technique " + out->name, errors);
         }
         reader.Word(); // an optional pass name
-        std::string_view body;
-        int line = 0;
-        if (!reader.Expect('{') || !reader.Body(&body, &line)) {
+        if (!reader.Expect('{')) {
             return reader.Fail("pass of technique " + out->name + " is not a { } block", errors);
         }
-        out->passes.push_back({Stage(prelude, body, line)});
+        EffectSource::Pass pass;
+        const HRESULT hr = ParsePass(reader, preludes, out->name, &pass, errors);
+        if (FAILED(hr)) {
+            return hr;
+        }
+        out->passes.push_back(std::move(pass));
     }
     reader.Expect('}');
     if (out->passes.empty()) {
         return reader.Fail("technique " + out->name + " has no pass", errors);
+    }
+    return S_OK;
+}
+
+// A prelude block's text: the first one starts both preludes (and holds #version); later ones
+// add to the stages after them, with #line so logs name lines of the file.
+void AddPrelude(Preludes* preludes, std::string_view body, int line, bool vertexOnly) {
+    if (!preludes->begun) {
+        preludes->fragment = std::string(body);
+        preludes->vertex = preludes->fragment;
+        preludes->begun = true;
+        return;
+    }
+    const std::string text = "\n#line " + std::to_string(line) + "\n" + std::string(body);
+    if (vertexOnly) {
+        preludes->vertex += text;
+        preludes->vertexOnly += text;
+        return;
+    }
+    preludes->fragment += text;
+    if (!preludes->vertexSeen) {
+        preludes->vertex += text;
+    }
+}
+
+// One top-level block: prelude, prelude vertex, vertex, sampler NAME or technique NAME.
+HRESULT ParseBlock(Reader& reader, Preludes* preludes, EffectSource* source, std::string* errors) {
+    const std::string word(reader.Word());
+    const bool named = word == "technique" || word == "sampler";
+    if (!named && word != "prelude" && word != "vertex") {
+        return reader.Fail("expected prelude, vertex, sampler or technique", errors);
+    }
+    const std::string name(named || !reader.Peek('{') ? reader.Word() : std::string_view());
+    if (named && name.empty()) {
+        return reader.Fail(word + " without a name", errors);
+    }
+    if (!named && !name.empty() && (word != "prelude" || name != "vertex")) {
+        return reader.Fail("expected { after " + word, errors);
+    }
+    const bool vertexOnly = !name.empty() && !named;
+    if (!reader.Expect('{')) {
+        return reader.Fail("expected { after " + word, errors);
+    }
+    if (!preludes->begun && (word == "technique" || word == "vertex" || vertexOnly)) {
+        return reader.Fail(word + (name.empty() ? "" : " " + name) + " before the prelude", errors);
+    }
+    if (word == "technique") {
+        EffectSource::Technique technique{name, {}};
+        const HRESULT hr = ParseTechnique(reader, *preludes, &technique, errors);
+        if (SUCCEEDED(hr)) {
+            source->techniques.push_back(std::move(technique));
+        }
+        return hr;
+    }
+    std::string_view body;
+    int line = 0;
+    if (!reader.Body(&body, &line)) {
+        return reader.Fail("unclosed " + word + (vertexOnly ? " vertex" : "") + " block", errors);
+    }
+    if (word == "sampler") {
+        std::string reason;
+        return FAILED(ParseSamplerStates(name, body, &source->samplerStates, &reason))
+                   ? reader.Fail(reason, errors)
+                   : S_OK;
+    }
+    if (word == "prelude") {
+        AddPrelude(preludes, body, line, vertexOnly);
+    } else {
+        source->vertex = Stage(preludes->vertex, body, line);
+        preludes->vertexSeen = true;
     }
     return S_OK;
 }
@@ -242,70 +353,20 @@ HRESULT ParseEffect(std::string_view text, const std::string& sourceName, Effect
                     std::string* errors) {
     Reader reader(text, sourceName);
     EffectSource source;
-    std::string prelude;
-    std::string_view vertexBody;
-    std::string vertexPrelude; // the prelude as far as the vertex block
-    int vertexLine = 0;
-    bool havePrelude = false;
+    Preludes preludes;
     while (reader.SkipSpace()) {
-        const std::string_view word = reader.Word();
-        std::string name;
-        if (word == "technique") {
-            name = std::string(reader.Word());
-            if (name.empty()) {
-                return reader.Fail("technique without a name", errors);
-            }
-        } else if (word == "sampler") {
-            name = std::string(reader.Word());
-            if (name.empty()) {
-                return reader.Fail("sampler without a name", errors);
-            }
-        } else if (word != "prelude" && word != "vertex") {
-            return reader.Fail("expected prelude, vertex, sampler or technique", errors);
-        }
-        std::string_view body;
-        int line = 0;
-        if (!reader.Expect('{')) {
-            return reader.Fail("expected { after " + std::string(word), errors);
-        }
-        if (word == "technique") {
-            if (!havePrelude) {
-                return reader.Fail("technique " + name + " before the prelude", errors);
-            }
-            EffectSource::Technique technique{name, {}};
-            const HRESULT hr = ParseTechnique(reader, prelude, &technique, errors);
-            if (FAILED(hr)) {
-                return hr;
-            }
-            source.techniques.push_back(std::move(technique));
-            continue;
-        }
-        if (!reader.Body(&body, &line)) {
-            return reader.Fail("unclosed " + std::string(word) + " block", errors);
-        }
-        if (word == "sampler") {
-            std::string reason;
-            if (FAILED(ParseSamplerStates(name, body, &source.samplerStates, &reason))) {
-                return reader.Fail(reason, errors);
-            }
-        } else if (word == "prelude" && !havePrelude) {
-            prelude = std::string(body);
-            havePrelude = true;
-        } else if (word == "prelude") {
-            prelude += "\n#line " + std::to_string(line) + "\n";
-            prelude += body;
-        } else {
-            vertexBody = body;
-            vertexLine = line;
-            vertexPrelude = prelude;
+        const HRESULT hr = ParseBlock(reader, &preludes, &source, errors);
+        if (FAILED(hr)) {
+            return hr;
         }
     }
-    if (!havePrelude || vertexBody.empty()) {
+    if (!preludes.begun || source.vertex.empty()) {
         *errors = sourceName + ": the effect needs a prelude and a vertex block";
         return D3DXERR_INVALIDDATA;
     }
     std::string reason;
-    if (FAILED(ParseParameters(prelude, &source.parameters, &reason))) {
+    if (FAILED(ParseParameters(preludes.fragment + preludes.vertexOnly, &source.parameters,
+                               &reason))) {
         *errors = sourceName + ": " + reason;
         return D3DXERR_INVALIDDATA;
     }
@@ -316,7 +377,6 @@ HRESULT ParseEffect(std::string_view text, const std::string& sourceName, Effect
             return D3DXERR_INVALIDDATA;
         }
     }
-    source.vertex = Stage(vertexPrelude.empty() ? prelude : vertexPrelude, vertexBody, vertexLine);
     *out = std::move(source);
     return S_OK;
 }

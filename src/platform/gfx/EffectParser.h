@@ -4,11 +4,18 @@
 //   vertex { GLSL vertex stage: void main() writing gl_Position and the varyings }
 //   technique NAME { pass { GLSL fragment stage } pass { ... } }   (any number of techniques)
 //   prelude { more shared functions }   (optional, adds to the prelude of the blocks after it)
+//   prelude vertex { declarations and functions for the vertex stages after it only }
 //   sampler NAME { MinFilter = LINEAR; MagFilter = LINEAR; AddressU = CLAMP; }   (optional: the
 //       states a declared sampler2D is read with during every pass; others keep the device's)
 //
+// A pass may open with a vertex stage of its own, used instead of the file's for that pass:
+//   pass { vertex { GLSL vertex stage } GLSL fragment stage }
+//
 // Blocks are delimited by balanced braces; // and /* */ comments may stand anywhere. Each stage is
 // compiled as the prelude followed by its block, with #line set so logs name lines of the file.
+// Vertex stages see the prelude blocks before the file's vertex block and the prelude vertex
+// blocks before them; later prelude blocks are for fragment stages only, so they may use
+// derivatives.
 #pragma once
 
 #include <string>
@@ -37,6 +44,7 @@ struct SamplerStateDecl {
 struct EffectSource {
     struct Pass {
         std::string fragment; // complete stage source
+        std::string vertex;   // complete stage source; empty: the file's vertex stage
     };
     struct Technique {
         std::string name;

@@ -224,6 +224,66 @@ technique AfterBroken {
         << "line " << line << " in " << log;
 }
 
+// Passes with vertex stages of their own: each places the quad over one half of the target, so the
+// left half shows the first pass's colour and the right half the second's; a pass vertex stage
+// that does not compile is reported with its log and its line when its technique is selected.
+TEST_F(EffectTest, PassesPlaceTheQuadWithTheirOwnVertexStages) {
+    const std::string text = std::string(gfxtest::kTestEffect) + R"(
+prelude vertex {
+in vec3 inPosition;
+void Half(float side) {
+    gl_Position = WorldViewProj * vec4(mix(side - 1.0, side, inPosition.x * 0.5 + 0.5),
+                                       inPosition.yz, 1.0);
+}
+}
+technique Halves {
+    pass {
+        vertex { void main() { Half(0.0); } }
+        out vec4 colour;
+        void main() { colour = vec4(1.0, 0.0, 0.0, 1.0); }
+    }
+    pass {
+        vertex { void main() { Half(1.0); } }
+        out vec4 colour;
+        void main() { colour = vec4(0.0, 0.0, 1.0, 1.0); }
+    }
+}
+technique BrokenVertex {
+    pass {
+        vertex { void main() { gl_Position = undefined_position; } }
+        out vec4 colour;
+        void main() { colour = vec4(1.0); }
+    }
+}
+)";
+    std::unique_ptr<Effect> effect;
+    std::string errors;
+    ASSERT_EQ(Effect::CreateFromText(gl_.device(), text, "halves.fxo", &effect, &errors), S_OK)
+        << errors;
+    effect_ = std::move(effect);
+    effect_->SetMatrix("WorldViewProj", gfxtest::MixerWorldViewProj());
+    ASSERT_EQ(effect_->SetTechnique("Halves"), S_OK) << effect_->GetLastErrors();
+    Draw();
+    const auto pixels = gl_.Read(surface_);
+    ASSERT_EQ(pixels.size(), 16u);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(pixels[static_cast<std::size_t>(y * 4 + x)],
+                      x < 2 ? 0xFFFF0000u : 0xFF0000FFu)
+                << x << "," << y;
+        }
+    }
+    EXPECT_EQ(effect_->SetTechnique("BrokenVertex"), E_FAIL);
+    const std::string& log = effect_->GetLastErrors();
+    EXPECT_NE(log.find("vertex stage"), std::string::npos) << log;
+    EXPECT_NE(log.find("undefined_position"), std::string::npos) << log;
+    const auto line =
+        1 + std::count(text.begin(), text.begin() + text.find("undefined_position"), '\n');
+    EXPECT_NE(log.find(":" + std::to_string(line) + "("), std::string::npos)
+        << "line " << line << " in " << log;
+    EXPECT_EQ(effect_->GetCurrentTechnique(), "Halves");
+}
+
 // A sampler block's states hold while the effect draws, and the device's come back at End: a
 // two-texel texture read between its texels averages them only when filtered.
 TEST_F(EffectTest, SamplerBlocksFilterWhileTheEffectDraws) {
@@ -330,7 +390,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadEffect{"SamplerNotDeclared", "$P$V sampler A { MinFilter = LINEAR; }",
                   D3DXERR_INVALIDDATA, "sampler block for A, which is not a declared sampler2D"},
         BadEffect{"VertexWithoutMain", "$P vertex { void helper() { } }", E_FAIL,
-                  "vertex stage: no main function"}),
+                  "vertex stage: no main function"},
+        BadEffect{"UnclosedPassVertex", "$P$V technique T { pass { vertex { void main() { }",
+                  D3DXERR_INVALIDDATA, "unclosed vertex block in a pass of technique T"},
+        BadEffect{"VertexBeforePrelude", "$V$P", D3DXERR_INVALIDDATA,
+                  "bad.fxo:1: vertex before the prelude"},
+        BadEffect{"VertexPreludeBeforePrelude", "prelude vertex { }\n$P$V", D3DXERR_INVALIDDATA,
+                  "bad.fxo:1: prelude vertex before the prelude"},
+        BadEffect{"NamedPrelude", "$P$V prelude fragment { }", D3DXERR_INVALIDDATA,
+                  "expected { after prelude"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 } // namespace
