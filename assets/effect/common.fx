@@ -90,3 +90,41 @@ void main() {
     uv = inTexCoord;
 }
 }
+
+// The vertex stage of a pass that draws one zone: the mixer's quad (corners at -1..1, texture
+// coordinates 0..1 from the top left plus half a texel of its channel) placed over a rectangle of
+// the target, so the pass shades that rectangle only.
+prelude vertex {
+in vec3 inPosition;
+in vec2 inTexCoord;
+out vec2 uv;   // the target's texture coordinate, as the whole quad has it here
+out vec2 zone; // 0..1 over the zone
+
+// The quad's half texel, the same at every corner (to 1/65536) so that zones sharing an edge
+// place it alike and leave no pixel between them.
+vec2 QuadOffset() {
+    return floor((inTexCoord - floor(inTexCoord)) * 65536.0 + 0.5) / 65536.0;
+}
+
+// Places the quad over lo..hi (texture coordinates, (0,0) top left). An inner edge moves back by
+// the half texel, so the zone gets exactly the pixels whose coordinate falls in it, as a full
+// quad testing uv would; the target's own edges stay, so no border pixel is left out.
+void PlaceZone(vec2 lo, vec2 hi) {
+    vec2 corner = floor(inTexCoord);
+    vec2 offset = QuadOffset();
+    vec2 edge = mix(lo, hi, greaterThan(corner, vec2(0.5)));
+    vec2 inner = vec2(greaterThan(edge, vec2(0.0))) * vec2(lessThan(edge, vec2(1.0)));
+    vec2 at = edge - offset * inner;
+    vec2 xy = inPosition.xy + vec2(2.0, -2.0) * (at - corner);
+    gl_Position = WorldViewProj * vec4(xy, inPosition.z, 1.0);
+    uv = at + offset;
+    zone = (uv - lo) / (hi - lo);
+}
+
+// Places the quad over lo..hi and three texels of the quad's channel round it, room for a frame
+// of two pixels: the composite is as large as the largest channel, so a texel is a pixel or more.
+void PlaceFramedZone(vec2 lo, vec2 hi) {
+    vec2 room = 6.0 * QuadOffset();
+    PlaceZone(lo - room, hi + room);
+}
+}

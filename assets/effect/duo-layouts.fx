@@ -1,5 +1,6 @@
-// Duo layouts: two channels side by side or stacked, and pictures in a picture. Its prelude holds
-// the zone helpers the trio and quad layouts use as well.
+// Duo layouts: two channels side by side or stacked, and pictures in a picture, drawn a pass a
+// zone so each pixel reads one channel. Its prelude holds the zone helpers the trio and quad
+// layouts use as well.
 
 prelude {
 // The picture coordinate at uv of a zone lo..hi. A picture fills the composite as the solo
@@ -21,16 +22,22 @@ vec3 LayoutZone(sampler2D s, vec2 uv, vec2 lo, vec2 hi, vec2 px) {
     return any(seam) ? vec3(0.0) : Tap(s, LayoutZoneUv(uv, lo, hi));
 }
 
-// An inset of a picture in picture, a quarter of the composite wide and high with its top left
-// corner at lo: the channel inside, a white frame of two pixels round it, c elsewhere.
-vec3 DuoInset(vec3 c, sampler2D s, vec2 uv, vec2 lo) {
+// The colour of a zone pass placed over lo..hi (PlaceZone): its zone as LayoutZone draws it.
+vec4 LayoutPass(sampler2D s, vec2 uv, vec2 lo, vec2 hi) {
+    return vec4(LayoutZone(s, uv, lo, hi, fwidth(uv)), 1.0);
+}
+
+// The colour of an inset's pass (PlaceFramedZone): the channel in the inset, a quarter of the
+// composite wide and high with its top left corner at lo, a white frame of two pixels round it;
+// beyond the frame the pass leaves the picture below as it is.
+vec4 DuoInset(sampler2D s, vec2 uv, vec2 lo) {
     const float size = 0.25;
     vec2 frame = 2.0 * fwidth(uv);
     vec2 hi = lo + vec2(size);
-    if (Inside(uv, lo, hi)) {
-        return Tap(s, (uv - lo) / size);
+    if (!Inside(uv, lo - frame, hi + frame)) {
+        discard;
     }
-    return Inside(uv, lo - frame, hi + frame) ? vec3(1.0) : c;
+    return Inside(uv, lo, hi) ? vec4(Tap(s, (uv - lo) / size), 1.0) : vec4(1.0);
 }
 }
 
@@ -38,14 +45,16 @@ technique DuoChannel_MultiZones_12 {
     // Draws two channels side by side in two halves, first left, second right, each its centre.
     // Reads SamplerTex0, SamplerTex1.
     pass {
+        vertex { void main() { PlaceZone(vec2(0.0), vec2(0.5, 1.0)); } }
         in vec2 uv;
         out vec4 colour;
-        void main() {
-            vec2 px = fwidth(uv);
-            vec3 c = uv.x < 0.5 ? LayoutZone(SamplerTex0, uv, vec2(0.0), vec2(0.5, 1.0), px)
-                                : LayoutZone(SamplerTex1, uv, vec2(0.5, 0.0), vec2(1.0), px);
-            colour = vec4(c, 1.0);
-        }
+        void main() { colour = LayoutPass(SamplerTex0, uv, vec2(0.0), vec2(0.5, 1.0)); }
+    }
+    pass {
+        vertex { void main() { PlaceZone(vec2(0.5, 0.0), vec2(1.0)); } }
+        in vec2 uv;
+        out vec4 colour;
+        void main() { colour = LayoutPass(SamplerTex1, uv, vec2(0.5, 0.0), vec2(1.0)); }
     }
 }
 
@@ -53,14 +62,16 @@ technique DuoChannel_DuoScreen_1 {
     // Draws two channels one above the other in two halves, first on top, each its centre band.
     // Reads SamplerTex0, SamplerTex1.
     pass {
+        vertex { void main() { PlaceZone(vec2(0.0), vec2(1.0, 0.5)); } }
         in vec2 uv;
         out vec4 colour;
-        void main() {
-            vec2 px = fwidth(uv);
-            vec3 c = uv.y < 0.5 ? LayoutZone(SamplerTex0, uv, vec2(0.0), vec2(1.0, 0.5), px)
-                                : LayoutZone(SamplerTex1, uv, vec2(0.0, 0.5), vec2(1.0), px);
-            colour = vec4(c, 1.0);
-        }
+        void main() { colour = LayoutPass(SamplerTex0, uv, vec2(0.0), vec2(1.0, 0.5)); }
+    }
+    pass {
+        vertex { void main() { PlaceZone(vec2(0.0, 0.5), vec2(1.0)); } }
+        in vec2 uv;
+        out vec4 colour;
+        void main() { colour = LayoutPass(SamplerTex1, uv, vec2(0.0, 0.5), vec2(1.0)); }
     }
 }
 
@@ -68,15 +79,16 @@ technique DuoChannel_DuoScreen_2 {
     // Draws the first channel in a main zone over the left two thirds and the second in a side
     // zone over the right third, each its centre. Reads SamplerTex0, SamplerTex1.
     pass {
+        vertex { void main() { PlaceZone(vec2(0.0), vec2(2.0 / 3.0, 1.0)); } }
         in vec2 uv;
         out vec4 colour;
-        void main() {
-            const float side = 2.0 / 3.0;
-            vec2 px = fwidth(uv);
-            vec3 c = uv.x < side ? LayoutZone(SamplerTex0, uv, vec2(0.0), vec2(side, 1.0), px)
-                                 : LayoutZone(SamplerTex1, uv, vec2(side, 0.0), vec2(1.0), px);
-            colour = vec4(c, 1.0);
-        }
+        void main() { colour = LayoutPass(SamplerTex0, uv, vec2(0.0), vec2(2.0 / 3.0, 1.0)); }
+    }
+    pass {
+        vertex { void main() { PlaceZone(vec2(2.0 / 3.0, 0.0), vec2(1.0)); } }
+        in vec2 uv;
+        out vec4 colour;
+        void main() { colour = LayoutPass(SamplerTex1, uv, vec2(2.0 / 3.0, 0.0), vec2(1.0)); }
     }
 }
 
@@ -86,10 +98,13 @@ technique DuoChannel_PictureInPicture_1in1 {
     pass {
         in vec2 uv;
         out vec4 colour;
-        void main() {
-            vec3 c = DuoInset(Tap(SamplerTex0, uv), SamplerTex1, uv, vec2(0.6875, 0.0625));
-            colour = vec4(c, 1.0);
-        }
+        void main() { colour = vec4(Tap(SamplerTex0, uv), 1.0); }
+    }
+    pass {
+        vertex { void main() { PlaceFramedZone(vec2(0.6875, 0.0625), vec2(0.9375, 0.3125)); } }
+        in vec2 uv;
+        out vec4 colour;
+        void main() { colour = DuoInset(SamplerTex1, uv, vec2(0.6875, 0.0625)); }
     }
 }
 
@@ -99,11 +114,19 @@ technique DuoChannel_PictureInPicture_2in1 {
     pass {
         in vec2 uv;
         out vec4 colour;
-        void main() {
-            vec3 c = DuoInset(Tap(SamplerTex0, uv), SamplerTex1, uv, vec2(0.6875, 0.0625));
-            c = DuoInset(c, SamplerTex2, uv, vec2(0.6875));
-            colour = vec4(c, 1.0);
-        }
+        void main() { colour = vec4(Tap(SamplerTex0, uv), 1.0); }
+    }
+    pass {
+        vertex { void main() { PlaceFramedZone(vec2(0.6875, 0.0625), vec2(0.9375, 0.3125)); } }
+        in vec2 uv;
+        out vec4 colour;
+        void main() { colour = DuoInset(SamplerTex1, uv, vec2(0.6875, 0.0625)); }
+    }
+    pass {
+        vertex { void main() { PlaceFramedZone(vec2(0.6875), vec2(0.9375)); } }
+        in vec2 uv;
+        out vec4 colour;
+        void main() { colour = DuoInset(SamplerTex2, uv, vec2(0.6875)); }
     }
 }
 
@@ -113,11 +136,24 @@ technique DuoChannel_PictureInPicture_3in1 {
     pass {
         in vec2 uv;
         out vec4 colour;
-        void main() {
-            vec3 c = DuoInset(Tap(SamplerTex0, uv), SamplerTex1, uv, vec2(0.6875, 0.0625));
-            c = DuoInset(c, SamplerTex2, uv, vec2(0.6875, 0.375));
-            c = DuoInset(c, SamplerTex3, uv, vec2(0.6875));
-            colour = vec4(c, 1.0);
-        }
+        void main() { colour = vec4(Tap(SamplerTex0, uv), 1.0); }
+    }
+    pass {
+        vertex { void main() { PlaceFramedZone(vec2(0.6875, 0.0625), vec2(0.9375, 0.3125)); } }
+        in vec2 uv;
+        out vec4 colour;
+        void main() { colour = DuoInset(SamplerTex1, uv, vec2(0.6875, 0.0625)); }
+    }
+    pass {
+        vertex { void main() { PlaceFramedZone(vec2(0.6875, 0.375), vec2(0.9375, 0.625)); } }
+        in vec2 uv;
+        out vec4 colour;
+        void main() { colour = DuoInset(SamplerTex2, uv, vec2(0.6875, 0.375)); }
+    }
+    pass {
+        vertex { void main() { PlaceFramedZone(vec2(0.6875), vec2(0.9375)); } }
+        in vec2 uv;
+        out vec4 colour;
+        void main() { colour = DuoInset(SamplerTex3, uv, vec2(0.6875)); }
     }
 }
