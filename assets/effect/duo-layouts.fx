@@ -29,15 +29,18 @@ vec4 LayoutPass(sampler2D s, vec2 uv, vec2 lo, vec2 hi) {
 
 // The colour of an inset's pass (PlaceFramedZone): the channel in the inset, a quarter of the
 // composite wide and high with its top left corner at lo, a white frame of two pixels round it;
-// beyond the frame the pass leaves the picture below as it is.
+// beyond the frame the pass leaves the picture below as it is. A composite whose inset edges fall
+// on pixel centres (360 rows) decides those pixels by a nudge, not by rounding, so both frame lines
+// keep their two pixels.
 vec4 DuoInset(sampler2D s, vec2 uv, vec2 lo) {
     const float size = 0.25;
-    vec2 frame = 2.0 * fwidth(uv);
+    vec2 px = fwidth(uv);
+    vec2 at = uv + px / 256.0;
     vec2 hi = lo + vec2(size);
-    if (!Inside(uv, lo - frame, hi + frame)) {
+    if (!Inside(at, lo - 2.0 * px, hi + 2.0 * px)) {
         discard;
     }
-    return Inside(uv, lo, hi) ? vec4(Tap(s, (uv - lo) / size), 1.0) : vec4(1.0);
+    return Inside(at, lo, hi) ? vec4(Tap(s, (uv - lo) / size), 1.0) : vec4(1.0);
 }
 }
 
