@@ -224,28 +224,33 @@ technique AfterBroken {
         << "line " << line << " in " << log;
 }
 
-// Passes with vertex stages of their own: each places the quad over one half of the target, so the
-// left half shows the first pass's colour and the right half the second's; a pass vertex stage
-// that does not compile is reported with its log and its line when its technique is selected.
+// Passes with vertex stages of their own: each places the quad over one half of the target and
+// tints it, so the left half shows red and the right half blue from the same fragment code; a pass
+// vertex stage that does not compile is reported with its log and its line when its technique is
+// selected.
 TEST_F(EffectTest, PassesPlaceTheQuadWithTheirOwnVertexStages) {
     const std::string text = std::string(gfxtest::kTestEffect) + R"(
 prelude vertex {
 in vec3 inPosition;
+out vec4 tint;
 void Half(float side) {
     gl_Position = WorldViewProj * vec4(mix(side - 1.0, side, inPosition.x * 0.5 + 0.5),
                                        inPosition.yz, 1.0);
+    tint = vec4(1.0 - side, 0.0, side, 1.0);
 }
 }
 technique Halves {
     pass {
         vertex { void main() { Half(0.0); } }
+        in vec4 tint;
         out vec4 colour;
-        void main() { colour = vec4(1.0, 0.0, 0.0, 1.0); }
+        void main() { colour = tint; }
     }
     pass {
         vertex { void main() { Half(1.0); } }
+        in vec4 tint;
         out vec4 colour;
-        void main() { colour = vec4(0.0, 0.0, 1.0, 1.0); }
+        void main() { colour = tint; }
     }
 }
 technique BrokenVertex {
@@ -282,6 +287,20 @@ technique BrokenVertex {
     EXPECT_NE(log.find(":" + std::to_string(line) + "("), std::string::npos)
         << "line " << line << " in " << log;
     EXPECT_EQ(effect_->GetCurrentTechnique(), "Halves");
+}
+
+// Two programs that differ only in their vertex stage are two programs.
+TEST_F(EffectTest, ProgramsAreKeptByBothStages) {
+    const std::string fragment = "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+    const std::string vertex =
+        "#version 330 core\nin vec3 inPosition;\nvoid main() { gl_Position = ";
+    ProgramCache& cache = ProgramCache::Instance();
+    const auto left = cache.Get(vertex + "vec4(inPosition, 1.0); }\n", fragment);
+    const auto right = cache.Get(vertex + "vec4(inPosition, 2.0); }\n", fragment);
+    ASSERT_EQ(left->result, S_OK) << left->log;
+    ASSERT_EQ(right->result, S_OK) << right->log;
+    EXPECT_NE(left, right);
+    EXPECT_NE(left->linked.program.get(), right->linked.program.get());
 }
 
 // A sampler block's states hold while the effect draws, and the device's come back at End: a
