@@ -65,25 +65,22 @@ vec4 TransitionKey(vec2 uv, bool blueKey) {
     return vec4(blueKey ? clean.rbg : clean, TransitionMatte(keyed));
 }
 
-// Sampler 1 out of focus: the mean of four taps a quarter turn apart on a ring three texels out
-// (texel size from UvBase's half-texel box); four fetches keep the keyed background within the
-// cost of three plain passes. The taps sit on whole texels, so they read the same whether the
-// sampler filters or not.
+// Sampler 1 out of focus: three filtered taps on texel corners about 2.5 texels out, a third of a
+// turn apart, each the mean of a 2 x 2 block: twelve texels in three fetches (texel size from
+// UvBase's half-texel box).
 vec3 TransitionDefocus(vec2 uv) {
     vec2 texel = 2.0 * abs(UvBase[4].xy);
-    // The ring's centre kept three texels inside the outer texel centres, so no tap wraps round.
+    // The centre kept three texels inside the outer texel centres, so no tap wraps round.
     vec2 inset = 0.5 / vec2(textureSize(SamplerTex1, 0)) + 3.0 * texel;
     vec2 centre = clamp(uv, inset, 1.0 - inset);
-    vec2 a = vec2(3.0, 1.0) * texel, b = vec2(-1.0, 3.0) * texel;
-    vec3 sum = textureLod(SamplerTex1, centre + a, 0.0).rgb;
-    sum += textureLod(SamplerTex1, centre - a, 0.0).rgb;
-    sum += textureLod(SamplerTex1, centre + b, 0.0).rgb;
-    sum += textureLod(SamplerTex1, centre - b, 0.0).rgb;
-    return 0.25 * sum;
+    vec3 sum = textureLod(SamplerTex1, centre + vec2(0.5, -2.5) * texel, 0.0).rgb;
+    sum += textureLod(SamplerTex1, centre + vec2(-2.5, 1.5) * texel, 0.0).rgb;
+    sum += textureLod(SamplerTex1, centre + vec2(2.5, 1.5) * texel, 0.0).rgb;
+    return sum / 3.0;
 }
 
 // The green-keyed first sampler over the second, defocused and toned in one colour: its luma
-// times `tint`. Opaque foreground skips the four background fetches, worth a branch.
+// times `tint`. Opaque foreground skips the three background fetches, worth a branch.
 vec3 TransitionKeyOverToned(vec2 uv, vec3 tint) {
     vec4 front = TransitionKey(uv, false);
     if (front.a >= 1.0) {
