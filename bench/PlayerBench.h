@@ -26,7 +26,7 @@ extern char** environ;
 
 namespace bench {
 
-struct ClipSpec {
+struct ClipFormat {
     int width;
     int height;
     int fps;
@@ -36,18 +36,18 @@ struct ClipSpec {
 
 // The clip at `path`, encoded once: later runs reuse it. Written under a temporary name first, so
 // an interrupted encode leaves no half file behind. False when the encoder fails.
-inline bool EnsureClip(const std::string& path, const ClipSpec& spec) {
+inline bool EnsureClip(const std::string& path, const ClipFormat& clip) {
     std::error_code ec;
     if (std::filesystem::file_size(path, ec) > 0 && !ec)
         return true;
     const std::string partial = path + ".part";
-    const int kbps = spec.width * spec.height >= 1920 * 1080 ? 8000 : 4000;
+    const int kbps = clip.width * clip.height >= 1920 * 1080 ? 8000 : 4000;
     const std::string command =
-        "gst-launch-1.0 -q videotestsrc num-buffers=" + std::to_string(spec.frames) + " " +
-        spec.pattern + " ! video/x-raw,format=I420,width=" + std::to_string(spec.width) +
-        ",height=" + std::to_string(spec.height) + ",framerate=" + std::to_string(spec.fps) +
+        "gst-launch-1.0 -q videotestsrc num-buffers=" + std::to_string(clip.frames) + " " +
+        clip.pattern + " ! video/x-raw,format=I420,width=" + std::to_string(clip.width) +
+        ",height=" + std::to_string(clip.height) + ",framerate=" + std::to_string(clip.fps) +
         "/1 ! x264enc speed-preset=ultrafast bitrate=" + std::to_string(kbps) +
-        " key-int-max=" + std::to_string(spec.fps) + " ! mp4mux ! filesink location=" + partial;
+        " key-int-max=" + std::to_string(clip.fps) + " ! mp4mux ! filesink location=" + partial;
     if (std::system(command.c_str()) != 0) {
         std::fprintf(stderr, "cannot encode %s\n", path.c_str());
         return false;
@@ -74,15 +74,15 @@ inline std::string CacheFolder(int argc, char** argv) {
 }
 
 // Four clips of one size for the four channels, each with its own pattern.
-inline bool EnsureChannelClips(const std::string& folder, const std::string& stem, ClipSpec spec,
+inline bool EnsureChannelClips(const std::string& folder, const std::string& stem, ClipFormat clip,
                                std::array<std::string, 4>* paths) {
     static const char* const kPatterns[4] = {"pattern=smpte horizontal-speed=8", "pattern=ball",
                                              "pattern=circular horizontal-speed=4",
                                              "pattern=pinwheel horizontal-speed=4"};
     for (int c = 0; c < 4; ++c) {
-        spec.pattern = kPatterns[c];
+        clip.pattern = kPatterns[c];
         (*paths)[c] = folder + "/" + stem + "_" + std::to_string(c) + ".mp4";
-        if (!EnsureClip((*paths)[c], spec))
+        if (!EnsureClip((*paths)[c], clip))
             return false;
     }
     return true;
