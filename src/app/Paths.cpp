@@ -9,20 +9,6 @@
 #include "platform/framework/Options.h"
 #include "platform/os/ProcessInfo.h"
 
-std::string g_szAppFolder;
-std::string g_szDataFolder;
-std::string g_szDataFolderSep;
-std::string g_szHostFolder;
-std::string g_szDeviceFolder;
-std::string g_szDeviceSerial;
-
-std::string g_szChannelFile[4];
-std::string g_szEffectFile;
-std::string g_szDefaultProfile;
-std::string g_szDefaultFile[4];
-
-std::string g_RequestedProfile;
-
 namespace {
 
 constexpr const char* kHostVariable = "U3_HOST_EXEC_PATH";

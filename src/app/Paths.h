@@ -1,26 +1,10 @@
-// The folders and the file table that every other subsystem finds its files by, derived once at
-// start-up, and the process-id marker file. After SetupPaths these never change.
+// How the start-up derives the folders and the file table (paths/FileTable.h) from the
+// environment, and the process-id marker file.
 #pragma once
 
 #include <string>
-#include <vector>
 
-// Folders, without a trailing separator (except g_szDataFolderSep).
-extern std::string g_szAppFolder;
-extern std::string g_szDataFolder;
-extern std::string g_szDataFolderSep;
-extern std::string g_szHostFolder;
-extern std::string g_szDeviceFolder;
-extern std::string g_szDeviceSerial;
-
-// The file table: relative to the device folder until SetupPaths makes them absolute.
-extern std::string g_szChannelFile[4];
-extern std::string g_szEffectFile;
-extern std::string g_szDefaultProfile;
-extern std::string g_szDefaultFile[4];
-
-// First argument that is not an option; empty when there is none.
-extern std::string g_RequestedProfile;
+#include "paths/FileTable.h"
 
 // target = the variable's value if it is set, else base + suffix.
 void GetEnvOrDefault(std::string& target, const std::string& base, const char* variableName,

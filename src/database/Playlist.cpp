@@ -2,7 +2,7 @@
 // query, so nothing read from the table is spliced into a statement as text.
 #include "database/Playlist.h"
 
-#include "app/Paths.h"
+#include "paths/FileTable.h"
 #include "database/Database.h"
 
 bool AdvancePlaylist(int channel, int curfileColumn, int pathColumn) {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "app/Paths.h" // g_RequestedProfile
+#include "paths/FileTable.h" // g_RequestedProfile
 
 extern std::string g_ProfilePath;
 extern std::string g_BackupPath;

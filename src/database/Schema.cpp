@@ -3,7 +3,7 @@
 // order). The logKey rule max + 100 gives 1 on an empty log (NULL lets SQLite pick the next id).
 #include "database/Schema.h"
 
-#include "app/Paths.h"
+#include "paths/FileTable.h"
 #include "database/Database.h"
 #include "database/DatabaseCopy.h"
 #include "mixer/TechniqueCatalogue.h"

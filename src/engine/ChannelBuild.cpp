@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <exception>
 
-#include "app/Paths.h"
+#include "paths/FileTable.h"
 #include "database/Database.h"
 #include "database/Playlist.h"
 #include "engine/Feedback.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <new>
 
-#include "app/Paths.h"
+#include "paths/FileTable.h"
 #include "database/Database.h"
 #include "database/Schema.h"
 #include "engine/ShaderSelection.h"

@@ -2,7 +2,7 @@
 // fallbacks and the operator's messages for each failure.
 #include "media/GraphBuilder.h"
 
-#include "app/Paths.h"
+#include "paths/FileTable.h"
 #include "media/MediaSettings.h"
 #include "media/MediaTypes.h"
 #include "platform/StringFormat.h"
