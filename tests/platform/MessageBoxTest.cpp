@@ -23,6 +23,16 @@ TEST(MessageBox, UnattendedBoxIsOneLineOnStandardErrorAndRecorded) {
               "Delete File Error: /data/x.profile\n");
     EXPECT_EQ(interactiveCalls, 3);
 
+    os::SetInteractiveBoxHandler([&](os::BoxKind, const std::string&, const std::string&) {
+        ++interactiveCalls;
+        return true; // shown
+    });
+    testing::internal::CaptureStderr();
+    os::Notice("a.fxo:12: technique T pass 0: fragment stage: error", "FX Effect Error");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "FX Effect Error: a.fxo:12: technique T pass 0: fragment stage: error\n");
+    EXPECT_EQ(interactiveCalls, 3) << "a notice is never a box";
+
     os::SetUnattendedBoxes(true);
     testing::internal::CaptureStderr();
     os::WarningBox("careful");
@@ -30,11 +40,12 @@ TEST(MessageBox, UnattendedBoxIsOneLineOnStandardErrorAndRecorded) {
     EXPECT_EQ(interactiveCalls, 3) << "unattended boxes never reach the interactive handler";
 
     const auto& boxes = os::RecordedBoxes();
-    ASSERT_EQ(boxes.size(), 4u);
+    ASSERT_EQ(boxes.size(), 5u);
     EXPECT_EQ(boxes[0].kind, os::BoxKind::Error);
     EXPECT_EQ(boxes[1].caption, "ERROR");
     EXPECT_EQ(boxes[2].text, "/data/x.profile");
-    EXPECT_EQ(boxes[3].kind, os::BoxKind::Warning);
+    EXPECT_EQ(boxes[3].kind, os::BoxKind::Notice);
+    EXPECT_EQ(boxes[4].kind, os::BoxKind::Warning);
     os::SetInteractiveBoxHandler(nullptr);
     os::ClearRecordedBoxes();
 }

@@ -26,7 +26,8 @@ void ShowBox(BoxKind kind, const std::string& caption, const std::string& text) 
     if (g_recorded.size() == kMaxRecorded)
         g_recorded.erase(g_recorded.begin());
     g_recorded.push_back({kind, caption, text});
-    if (!g_unattended && g_interactiveHandler && g_interactiveHandler(kind, caption, text))
+    if (kind != BoxKind::Notice && !g_unattended && g_interactiveHandler &&
+        g_interactiveHandler(kind, caption, text))
         return;
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     std::fflush(stderr);
@@ -43,6 +44,9 @@ void AlertBox(const std::string& text) {
 }
 void PlainBox(const std::string& text, const std::string& caption) {
     ShowBox(BoxKind::Plain, caption, text);
+}
+void Notice(const std::string& text, const std::string& caption) {
+    ShowBox(BoxKind::Notice, caption, text);
 }
 
 const std::vector<BoxRecord>& RecordedBoxes() {

@@ -15,6 +15,7 @@ enum class BoxKind {
     Warning, // caption "Warning", warning icon
     Alert,   // caption "ERROR", topmost and foreground (graphics resource failures)
     Plain,   // the caller's caption, OK button only, no icon
+    Notice,  // the caller's caption, never a box: always the line on standard error
 };
 
 struct BoxRecord {
@@ -36,6 +37,9 @@ void ErrorBox(const std::string& text);
 void WarningBox(const std::string& text);
 void AlertBox(const std::string& text);
 void PlainBox(const std::string& text, const std::string& caption);
+// For news that must not wait for anyone, as from inside a frame: recorded like a box, but always
+// "CAPTION: TEXT" on standard error, also when boxes are interactive.
+void Notice(const std::string& text, const std::string& caption);
 
 const std::vector<BoxRecord>& RecordedBoxes();
 void ClearRecordedBoxes();

@@ -18,6 +18,7 @@ Uint32 FlagsFor(BoxKind kind) {
         return SDL_MESSAGEBOX_WARNING;
     case BoxKind::Alert:
     case BoxKind::Plain:
+    case BoxKind::Notice:
         break;
     }
     return 0;
