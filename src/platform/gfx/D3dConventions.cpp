@@ -3,6 +3,7 @@
 
 #include <regex>
 
+#include "platform/gfx/GlslComments.h"
 #include "platform/gfx/Types.h"
 
 namespace gfx::conventions {
@@ -25,8 +26,10 @@ void main() {
 std::string WrapVertexStage(std::string_view source) {
     static const std::regex mainDecl(R"(\bvoid\s+main\s*\()");
     std::string text(source);
+    // Found outside comments: a comment may well mention main.
+    const std::string code = BlankComments(source);
     std::smatch match;
-    if (!std::regex_search(text, match, mainDecl)) {
+    if (!std::regex_search(code, match, mainDecl)) {
         return {};
     }
     text.replace(static_cast<std::size_t>(match.position(0)),

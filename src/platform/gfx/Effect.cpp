@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/gfx/CompileLog.h"
 #include "platform/gfx/Device.h"
 
 namespace gfx {
@@ -39,8 +40,8 @@ bool SplitElement(std::string_view name, std::string_view* base, int* element) {
 
 } // namespace
 
-Effect::Effect(Device& device, EffectSource source)
-    : device_(device), vertex_(std::move(source.vertex)) {
+Effect::Effect(Device& device, EffectSource source, std::string sourceName)
+    : device_(device), sourceName_(std::move(sourceName)), vertex_(std::move(source.vertex)) {
     std::size_t floats = 0;
     std::size_t ints = 0;
     int units = 0;
@@ -64,11 +65,13 @@ Effect::Effect(Device& device, EffectSource source)
         samplerStates_.push_back({sampler.textureUnit, decl.state, decl.value, 0});
     }
     for (auto& technique : source.techniques) {
-        Technique entry{technique.name, {}, false};
+        Technique entry{technique.name, {}, false, {}};
         for (auto& pass : technique.passes) {
-            entry.passes.push_back({std::move(pass.fragment), std::move(pass.vertex), nullptr, {}});
+            entry.passes.push_back(
+                {std::move(pass.fragment), std::move(pass.vertex), pass.line, nullptr, {}});
         }
-        techniques_.emplace(technique.name, std::move(entry));
+        techniqueNames_.push_back(technique.name);
+        techniques_.emplace(std::move(technique.name), std::move(entry));
     }
 }
 
@@ -100,12 +103,12 @@ HRESULT Effect::CreateFromText(Device& device, std::string_view text, const std:
     if (FAILED(hr)) {
         return hr;
     }
-    const auto vertexCheck = ProgramCache::Instance().CheckVertex(source.vertex);
+    const auto vertexCheck = ProgramCache::Instance().CheckVertex(source.vertex.Text());
     if (FAILED(vertexCheck->result)) {
-        *errors = sourceName + ": " + vertexCheck->log;
+        *errors = LocateCompileLog(vertexCheck->log, sourceName, "", source.vertex.line);
         return vertexCheck->result;
     }
-    out->reset(new Effect(device, std::move(source)));
+    out->reset(new Effect(device, std::move(source), sourceName));
     return S_OK;
 }
 
@@ -113,16 +116,27 @@ HRESULT Effect::Compile(Technique& technique) {
     if (technique.compiled) {
         return S_OK;
     }
+    if (!technique.errors.empty()) {
+        lastErrors_ = &technique.errors; // no copy: a frame may select it every time
+        return E_FAIL;
+    }
     for (std::size_t i = 0; i < technique.passes.size(); ++i) {
         Pass& pass = technique.passes[i];
-        pass.program = ProgramCache::Instance().Get(pass.vertex.empty() ? vertex_ : pass.vertex,
-                                                    pass.fragment);
+        pass.program = ProgramCache::Instance().Get(
+            (pass.vertex.empty() ? vertex_ : pass.vertex).Text(), pass.fragment.Text());
         if (FAILED(pass.program->result)) {
-            lastErrors_ = "technique " + technique.name + " pass " + std::to_string(i) + ": " +
-                          pass.program->log;
-            const HRESULT hr = pass.program->result;
-            pass.program.reset();
-            return hr;
+            technique.errors = LocateCompileLog(
+                pass.program->log, sourceName_,
+                "technique " + technique.name + " pass " + std::to_string(i), pass.line);
+            lastErrors_ = &technique.errors;
+            for (Pass& built : technique.passes) {
+                built.program.reset();
+                built.locations.clear();
+            }
+            if (compileReport_) {
+                compileReport_(technique.errors);
+            }
+            return E_FAIL;
         }
         pass.locations.assign(parameters_.size(), -1);
         for (std::size_t p = 0; p < parameters_.size(); ++p) {
@@ -366,7 +380,8 @@ HRESULT Effect::GetFloatArray(std::string_view name, float* values, int count) c
 }
 
 void Effect::OnLostDevice() {
-    // The programs stay in the cache; a technique finds its program there again when used.
+    // The programs stay in the cache; a technique finds its program there again when used. One
+    // that did not compile keeps its errors: the source is the same after the reset.
     for (auto& [name, technique] : techniques_) {
         for (auto& pass : technique.passes) {
             pass.program.reset();

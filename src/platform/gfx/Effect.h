@@ -1,7 +1,9 @@
 // An effect loaded from our text format (EffectParser.h): techniques by name, each a list of
 // passes, and parameters by name, shared by all techniques as D3DX effects share them. A technique
 // is compiled when it is first selected; compiled programs live in the process-wide ProgramCache,
-// so a release and reload of the same content compiles nothing. Parameters are set by name, also
+// so a release and reload of the same content compiles nothing. A technique that does not compile
+// keeps its errors (in lines of the effect file) and is not compiled again; the effect's compile
+// report, when one is set, hears of each such technique once. Parameters are set by name, also
 // one element of an array ("UvBase[7]"); a name the effect does not declare, or a value of the
 // wrong kind, is not set and answers D3DERR_INVALIDCALL, which callers may ignore as D3DX's callers
 // do.
@@ -17,6 +19,7 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,10 +37,9 @@ class Texture;
 
 class Effect {
 public:
-    // On failure *errors holds the reason: the file's name and line for a format error, the
-    // compiler's log when the file's vertex stage does not compile (a pass's own is
-    // compiled with its technique); it stays empty for a missing file
-    // (E_FILE_NOT_FOUND).
+    // On failure *errors holds the reason, as "FILE:LINE: reason" lines: a format error, or the
+    // compiler's log when the file's vertex stage does not compile (a pass's own is compiled with
+    // its technique); it stays empty for a missing file (E_FILE_NOT_FOUND).
     static HRESULT CreateFromFile(Device& device, const std::string& path,
                                   std::unique_ptr<Effect>* out, std::string* errors);
     static HRESULT CreateFromText(Device& device, std::string_view text,
@@ -47,12 +49,19 @@ public:
     Effect& operator=(const Effect&) = delete;
 
     // Selects and (the first time) compiles a technique. An unknown name answers
-    // D3DERR_INVALIDCALL, a technique that does not compile E_FAIL with GetLastErrors(); either way
-    // the current technique stays.
+    // D3DERR_INVALIDCALL, a technique that does not compile E_FAIL with GetLastErrors(): one line
+    // "FILE:LINE: technique NAME pass N: STAGE: message" per compiler message. Either way the
+    // current technique stays.
     HRESULT SetTechnique(std::string_view name);
     const std::string& GetCurrentTechnique() const;
     bool HasTechnique(std::string_view name) const;
-    const std::string& GetLastErrors() const { return lastErrors_; }
+    const std::string& GetLastErrors() const { return *lastErrors_; }
+    // Every technique of the file, in the file's order.
+    const std::vector<std::string>& GetTechniqueNames() const { return techniqueNames_; }
+
+    // Called with a technique's errors the first time it fails to compile (window thread).
+    using CompileReport = std::function<void(const std::string& errors)>;
+    void SetCompileReport(CompileReport report) { compileReport_ = std::move(report); }
 
     HRESULT Begin(unsigned* passes, unsigned flags);
     HRESULT BeginPass(unsigned pass);
@@ -82,8 +91,9 @@ private:
         Texture* texture;   // samplers only
     };
     struct Pass {
-        std::string fragment;
-        std::string vertex; // empty: vertex_
+        StageSource fragment;
+        StageSource vertex; // empty: vertex_
+        int line;
         std::shared_ptr<const ProgramCache::Entry> program;
         std::vector<GLint> locations; // by parameter index
     };
@@ -91,6 +101,7 @@ private:
         std::string name;
         std::vector<Pass> passes;
         bool compiled = false;
+        std::string errors; // not empty: it does not compile, and never will from this source
     };
     struct UnitState {
         int unit;
@@ -103,22 +114,26 @@ private:
         int element;       // -1: the whole parameter
     };
 
-    Effect(Device& device, EffectSource source);
+    Effect(Device& device, EffectSource source, std::string sourceName);
     HRESULT Compile(Technique& technique);
     bool Find(std::string_view name, Slot* out) const;
     void UploadParameters(const Pass& pass);
     HRESULT WriteComponents(std::string_view name, const void* data, int components, bool ints);
 
     Device& device_;
-    std::string vertex_;
+    std::string sourceName_;
+    StageSource vertex_;
     std::vector<Parameter> parameters_;
     std::map<std::string, std::size_t, std::less<>> parameterIndex_;
     std::vector<float> values_;           // every float component of every parameter
     std::vector<std::int32_t> intValues_; // same layout, for int and bool parameters
     std::map<std::string, Technique, std::less<>> techniques_;
+    std::vector<std::string> techniqueNames_;
+    CompileReport compileReport_;
     std::vector<UnitState> samplerStates_;
     Technique* current_ = nullptr;
-    std::string lastErrors_;
+    static inline const std::string kNoErrors;
+    const std::string* lastErrors_ = &kNoErrors; // a technique's errors
     bool begun_ = false;
     int activePass_ = -1;
     unsigned savedCullMode_ = 0;

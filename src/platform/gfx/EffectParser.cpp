@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cctype>
 #include <regex>
+#include <unordered_map>
+
+#include "platform/gfx/GlslComments.h"
 
 namespace gfx {
 
@@ -90,23 +93,43 @@ public:
     }
 
     HRESULT Fail(const std::string& reason, std::string* errors) const {
-        *errors = sourceName_ + ":" + std::to_string(LineAt(pos_)) + ": " + reason;
+        return FailAtLine(LineAt(pos_), reason, errors);
+    }
+
+    HRESULT FailAtLine(int line, const std::string& reason, std::string* errors) const {
+        *errors = sourceName_ + ":" + std::to_string(line) + ": " + reason;
         return D3DXERR_INVALIDDATA;
     }
 
+    // The line of the next word or block.
+    int Line() {
+        SkipSpace();
+        return LineAt(pos_);
+    }
+
+    // Counts on from the last position asked for, so reading the file counts its lines once.
     int LineAt(std::size_t at) const {
-        int line = 1;
-        for (std::size_t i = 0; i < at && i < text_.size(); ++i) {
-            line += text_[i] == '\n' ? 1 : 0;
+        if (at < countedTo_) {
+            countedTo_ = 0;
+            countedLines_ = 1;
         }
-        return line;
+        for (; countedTo_ < at && countedTo_ < text_.size(); ++countedTo_) {
+            countedLines_ += text_[countedTo_] == '\n' ? 1 : 0;
+        }
+        return countedLines_;
     }
 
 private:
     std::string_view text_;
     const std::string& sourceName_;
     std::size_t pos_ = 0;
+    mutable std::size_t countedTo_ = 0;
+    mutable int countedLines_ = 1;
 };
+
+int LinesIn(std::string_view text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
 
 bool TypeFromName(const std::string& name, ParameterType* out) {
     static const std::pair<const char*, ParameterType> kTypes[] = {
@@ -124,13 +147,17 @@ bool TypeFromName(const std::string& name, ParameterType* out) {
     return false;
 }
 
-HRESULT ParseParameters(const std::string& prelude, std::vector<ParameterDecl>* out,
-                        std::string* reason) {
+// The uniforms a prelude block declares outside its comments, in their order. On failure *line is
+// that of the bad declaration.
+HRESULT ParseParameters(std::string_view body, int firstLine, std::vector<ParameterDecl>* out,
+                        std::string* reason, int* line) {
     static const std::regex decl(
         R"(\buniform\s+(?:(?:lowp|mediump|highp)\s+)?(\w+)\s+(\w+)\s*(?:\[\s*(\d+)\s*\])?\s*;)");
-    for (auto it = std::sregex_iterator(prelude.begin(), prelude.end(), decl);
+    const std::string code = BlankComments(body);
+    for (auto it = std::sregex_iterator(code.begin(), code.end(), decl);
          it != std::sregex_iterator(); ++it) {
         ParameterDecl parameter{(*it)[2].str(), ParameterType::Float, 1};
+        *line = firstLine + LinesIn(std::string_view(code).substr(0, it->position(0)));
         if (!TypeFromName((*it)[1].str(), &parameter.type)) {
             *reason = "parameter " + parameter.name + " has an unsupported type " + (*it)[1].str();
             return D3DXERR_INVALIDDATA;
@@ -147,7 +174,7 @@ HRESULT ParseParameters(const std::string& prelude, std::vector<ParameterDecl>* 
     return S_OK;
 }
 
-// "Key = VALUE;" entries of a sampler block, D3DX's sampler_state names.
+// "Key = VALUE;" entries of a sampler block (its comments blanked), D3DX's sampler_state names.
 HRESULT ParseSamplerStates(const std::string& sampler, std::string_view body,
                            std::vector<SamplerStateDecl>* out, std::string* reason) {
     static const std::pair<const char*, SamplerState> kStates[] = {
@@ -202,22 +229,58 @@ bool DeclaresSampler(const std::vector<ParameterDecl>& parameters, const std::st
     });
 }
 
-// What the stages of the blocks read so far begin with. Shared prelude blocks reach the vertex
-// stages only up to the file's vertex block, so later ones may use fragment-only functions.
+// What the stages of the blocks read so far begin with: one text shared by all of them, replaced
+// (not changed) by each later prelude block. Shared prelude blocks reach the vertex stages only up
+// to the file's vertex block, so later ones may use fragment-only functions.
 struct Preludes {
-    std::string fragment;
-    std::string vertex;
-    std::string vertexOnly; // the text of the prelude vertex blocks, for their parameters
-    bool begun = false;     // the first prelude block has been read
+    std::shared_ptr<const std::string> fragment; // null until the first prelude block
+    std::shared_ptr<const std::string> vertex;
     bool vertexSeen = false;
 };
 
-std::string Stage(std::string_view prelude, std::string_view body, int line) {
-    std::string text(prelude);
-    text += "\n#line " + std::to_string(line) + "\n";
-    text += body;
-    text += '\n';
-    return text;
+// What the parse keeps besides the source: the prelude so far and where each technique began.
+struct ParseState {
+    Preludes preludes;
+    std::unordered_map<std::string, int> techniqueLines;
+};
+
+StageSource Stage(const std::shared_ptr<const std::string>& prelude, std::string_view body,
+                  int line) {
+    return {prelude, std::string(body), line};
+}
+
+// The first prelude block opens with #version, which must come first: its #line goes after it.
+std::string FirstPrelude(std::string_view body, int line) {
+    const std::string code = BlankComments(body);
+    const auto version = code.find("#version");
+    const auto end = version == std::string::npos ? std::string::npos : code.find('\n', version);
+    if (end == std::string::npos) {
+        return "#line " + std::to_string(line) + "\n" + std::string(body);
+    }
+    const int next = line + LinesIn(std::string_view(code).substr(0, end + 1));
+    return std::string(body.substr(0, end + 1)) + "#line " + std::to_string(next) + "\n" +
+           std::string(body.substr(end + 1));
+}
+
+void AddPrelude(Preludes* preludes, std::string_view body, int line, bool vertexOnly) {
+    if (preludes->fragment == nullptr) {
+        preludes->fragment = std::make_shared<const std::string>(FirstPrelude(body, line));
+        preludes->vertex = preludes->fragment;
+        return;
+    }
+    const std::string text = "\n#line " + std::to_string(line) + "\n" + std::string(body);
+    const auto Extended = [&](const std::shared_ptr<const std::string>& prelude) {
+        return std::make_shared<const std::string>(*prelude + text);
+    };
+    if (vertexOnly) {
+        preludes->vertex = Extended(preludes->vertex);
+        return;
+    }
+    const bool same = preludes->vertex == preludes->fragment;
+    preludes->fragment = Extended(preludes->fragment);
+    if (!preludes->vertexSeen) {
+        preludes->vertex = same ? preludes->fragment : Extended(preludes->vertex);
+    }
 }
 
 // A pass body, after its '{': an optional vertex { } block of its own, then the fragment stage.
@@ -241,6 +304,8 @@ HRESULT ParsePass(Reader& reader, const Preludes& preludes, const std::string& t
 HRESULT ParseTechnique(Reader& reader, const Preludes& preludes, EffectSource::Technique* out,
                        std::string* errors) {
     while (!reader.Peek('}')) {
+        EffectSource::Pass pass;
+        pass.line = reader.Line();
         if (reader.Word() != "pass") {
             return reader.Fail("expected pass or } in technique " + out->name, errors);
         }
@@ -248,7 +313,6 @@ HRESULT ParseTechnique(Reader& reader, const Preludes& preludes, EffectSource::T
         if (!reader.Expect('{')) {
             return reader.Fail("pass of technique " + out->name + " is not a { } block", errors);
         }
-        EffectSource::Pass pass;
         const HRESULT hr = ParsePass(reader, preludes, out->name, &pass, errors);
         if (FAILED(hr)) {
             return hr;
@@ -262,29 +326,26 @@ HRESULT ParseTechnique(Reader& reader, const Preludes& preludes, EffectSource::T
     return S_OK;
 }
 
-// A prelude block's text: the first one starts both preludes (and holds #version); later ones
-// add to the stages after them, with #line so logs name lines of the file.
-void AddPrelude(Preludes* preludes, std::string_view body, int line, bool vertexOnly) {
-    if (!preludes->begun) {
-        preludes->fragment = std::string(body);
-        preludes->vertex = preludes->fragment;
-        preludes->begun = true;
-        return;
+HRESULT AddTechnique(Reader& reader, ParseState* state, const std::string& name, int line,
+                     EffectSource* source, std::string* errors) {
+    const auto [first, added] = state->techniqueLines.emplace(name, line);
+    if (!added) {
+        return reader.FailAtLine(line,
+                                 "technique " + name + " is defined twice, at lines " +
+                                     std::to_string(first->second) + " and " + std::to_string(line),
+                                 errors);
     }
-    const std::string text = "\n#line " + std::to_string(line) + "\n" + std::string(body);
-    if (vertexOnly) {
-        preludes->vertex += text;
-        preludes->vertexOnly += text;
-        return;
+    EffectSource::Technique technique{name, {}, line};
+    const HRESULT hr = ParseTechnique(reader, state->preludes, &technique, errors);
+    if (SUCCEEDED(hr)) {
+        source->techniques.push_back(std::move(technique));
     }
-    preludes->fragment += text;
-    if (!preludes->vertexSeen) {
-        preludes->vertex += text;
-    }
+    return hr;
 }
 
 // One top-level block: prelude, prelude vertex, vertex, sampler NAME or technique NAME.
-HRESULT ParseBlock(Reader& reader, Preludes* preludes, EffectSource* source, std::string* errors) {
+HRESULT ParseBlock(Reader& reader, ParseState* state, EffectSource* source, std::string* errors) {
+    const int blockLine = reader.Line();
     const std::string word(reader.Word());
     const bool named = word == "technique" || word == "sampler";
     if (!named && word != "prelude" && word != "vertex") {
@@ -301,34 +362,35 @@ HRESULT ParseBlock(Reader& reader, Preludes* preludes, EffectSource* source, std
     if (!reader.Expect('{')) {
         return reader.Fail("expected { after " + word, errors);
     }
-    if (!preludes->begun && (word == "technique" || word == "vertex" || vertexOnly)) {
+    Preludes& preludes = state->preludes;
+    if (preludes.fragment == nullptr && (word == "technique" || word == "vertex" || vertexOnly)) {
         return reader.Fail(word + (name.empty() ? "" : " " + name) + " before the prelude", errors);
     }
     if (word == "technique") {
-        EffectSource::Technique technique{name, {}};
-        const HRESULT hr = ParseTechnique(reader, *preludes, &technique, errors);
-        if (SUCCEEDED(hr)) {
-            source->techniques.push_back(std::move(technique));
-        }
-        return hr;
+        return AddTechnique(reader, state, name, blockLine, source, errors);
     }
     std::string_view body;
     int line = 0;
     if (!reader.Body(&body, &line)) {
         return reader.Fail("unclosed " + word + (vertexOnly ? " vertex" : "") + " block", errors);
     }
+    std::string reason;
     if (word == "sampler") {
-        std::string reason;
-        return FAILED(ParseSamplerStates(name, body, &source->samplerStates, &reason))
+        return FAILED(
+                   ParseSamplerStates(name, BlankComments(body), &source->samplerStates, &reason))
                    ? reader.Fail(reason, errors)
                    : S_OK;
     }
-    if (word == "prelude") {
-        AddPrelude(preludes, body, line, vertexOnly);
-    } else {
-        source->vertex = Stage(preludes->vertex, body, line);
-        preludes->vertexSeen = true;
+    if (word == "vertex") {
+        source->vertex = Stage(preludes.vertex, body, line);
+        preludes.vertexSeen = true;
+        return S_OK;
     }
+    int badLine = line;
+    if (FAILED(ParseParameters(body, line, &source->parameters, &reason, &badLine))) {
+        return reader.FailAtLine(badLine, reason, errors);
+    }
+    AddPrelude(&preludes, body, line, vertexOnly);
     return S_OK;
 }
 
@@ -349,25 +411,33 @@ int ComponentCount(ParameterType type) {
     }
 }
 
+std::string StageSource::Text() const {
+    std::string text;
+    const std::string lineDirective = "\n#line " + std::to_string(line) + "\n";
+    text.reserve((prelude != nullptr ? prelude->size() : 0) + lineDirective.size() + body.size() +
+                 1);
+    if (prelude != nullptr) {
+        text += *prelude;
+    }
+    text += lineDirective;
+    text += body;
+    text += '\n';
+    return text;
+}
+
 HRESULT ParseEffect(std::string_view text, const std::string& sourceName, EffectSource* out,
                     std::string* errors) {
     Reader reader(text, sourceName);
     EffectSource source;
-    Preludes preludes;
+    ParseState state;
     while (reader.SkipSpace()) {
-        const HRESULT hr = ParseBlock(reader, &preludes, &source, errors);
+        const HRESULT hr = ParseBlock(reader, &state, &source, errors);
         if (FAILED(hr)) {
             return hr;
         }
     }
-    if (!preludes.begun || source.vertex.empty()) {
+    if (state.preludes.fragment == nullptr || source.vertex.empty()) {
         *errors = sourceName + ": the effect needs a prelude and a vertex block";
-        return D3DXERR_INVALIDDATA;
-    }
-    std::string reason;
-    if (FAILED(ParseParameters(preludes.fragment + preludes.vertexOnly, &source.parameters,
-                               &reason))) {
-        *errors = sourceName + ": " + reason;
         return D3DXERR_INVALIDDATA;
     }
     for (const SamplerStateDecl& decl : source.samplerStates) {

@@ -11,13 +11,17 @@
 // A pass may open with a vertex stage of its own, used instead of the file's for that pass:
 //   pass { vertex { GLSL vertex stage } GLSL fragment stage }
 //
-// Blocks are delimited by balanced braces; // and /* */ comments may stand anywhere. Each stage is
-// compiled as the prelude followed by its block, with #line set so logs name lines of the file.
-// Vertex stages see the prelude blocks before the file's vertex block and the prelude vertex
-// blocks before them; later prelude blocks are for fragment stages only, so they may use
-// derivatives.
+// Blocks are delimited by balanced braces; // and /* */ comments may stand anywhere and are never
+// read as part of the format (a commented-out uniform declares nothing). The parameters are the
+// uniforms the prelude blocks declare. Technique names are unique. Each stage is compiled as the
+// prelude followed by its block, with #line set so logs name lines of the file. Vertex stages see
+// the prelude blocks before the file's vertex block and the prelude vertex blocks before them;
+// later prelude blocks are for fragment stages only, so they may use derivatives. The prelude is
+// kept once for all the stages after the same prelude blocks, so a file's cost is linear in its
+// size.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,17 +45,31 @@ struct SamplerStateDecl {
     unsigned value;
 };
 
+// One shader stage as the file holds it: the prelude it begins with, shared by every stage after
+// the same prelude blocks, then its own block, which starts on `line` of the file.
+struct StageSource {
+    std::shared_ptr<const std::string> prelude;
+    std::string body;
+    int line = 0;
+
+    bool empty() const { return body.empty() && prelude == nullptr; }
+    // The complete GLSL text, with #line so the compiler's log names lines of the file.
+    std::string Text() const;
+};
+
 struct EffectSource {
     struct Pass {
-        std::string fragment; // complete stage source
-        std::string vertex;   // complete stage source; empty: the file's vertex stage
+        StageSource fragment;
+        StageSource vertex; // empty: the file's vertex stage
+        int line = 0;       // of the pass keyword
     };
     struct Technique {
         std::string name;
         std::vector<Pass> passes;
+        int line = 0; // of the technique keyword
     };
-    std::string vertex; // complete stage source
-    std::vector<Technique> techniques;
+    StageSource vertex;
+    std::vector<Technique> techniques; // in file order
     std::vector<ParameterDecl> parameters;
     std::vector<SamplerStateDecl> samplerStates;
 };

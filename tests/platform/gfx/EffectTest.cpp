@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "GfxFixtures.h"
 #include "support/GlTestContext.h"
@@ -13,6 +15,13 @@
 namespace {
 
 using namespace gfx;
+
+// The line of the text that holds `needle`, as a number to put into a message.
+std::string LineOf(const std::string& text, const std::string& needle) {
+    const auto at = text.find(needle);
+    EXPECT_NE(at, std::string::npos) << needle;
+    return std::to_string(1 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+}
 
 class EffectTest : public ::testing::Test {
 protected:
@@ -118,17 +127,27 @@ TEST_F(EffectTest, MissingTechniqueKeepsTheCurrentOne) {
     EXPECT_EQ(Draw(), kParamsColour);
 }
 
-TEST_F(EffectTest, CompileErrorIsReportedWithTheLogAndItsLine) {
+// A technique that does not compile answers with the compiler's messages at their lines of the
+// effect file, tells the effect's report once however often it is selected (also after a reset),
+// and leaves the current technique drawing.
+TEST_F(EffectTest, CompileErrorsNameTheFileAndLineAndAreReportedOnce) {
+    SetParams();
+    std::vector<std::string> reports;
+    effect_->SetCompileReport([&](const std::string& errors) { reports.push_back(errors); });
+    EXPECT_EQ(effect_->SetTechnique("Broken"), E_FAIL);
+    const std::string log = effect_->GetLastErrors();
+    const std::string where = "test.fxo:" + LineOf(gfxtest::kTestEffect, "undefined_value") +
+                              ": technique Broken pass 0: fragment stage: ";
+    EXPECT_EQ(log.rfind(where, 0), 0u) << where << " in " << log;
+    EXPECT_NE(log.find("undefined_value"), std::string::npos) << log;
+    EXPECT_EQ(effect_->SetTechnique("Broken"), E_FAIL);
+    effect_->OnLostDevice();
+    ASSERT_EQ(effect_->OnResetDevice(), S_OK);
+    EXPECT_EQ(effect_->SetTechnique("Broken"), E_FAIL);
+    EXPECT_EQ(effect_->GetLastErrors(), log);
+    EXPECT_EQ(reports, std::vector<std::string>{log});
     SetParams();
     EXPECT_EQ(effect_->SetTechnique("Broken"), E_FAIL);
-    const std::string& log = effect_->GetLastErrors();
-    EXPECT_NE(log.find("technique Broken"), std::string::npos) << log;
-    EXPECT_NE(log.find("undefined_value"), std::string::npos) << log;
-    const std::string text = gfxtest::kTestEffect;
-    const auto line =
-        1 + std::count(text.begin(), text.begin() + text.find("undefined_value"), '\n');
-    EXPECT_NE(log.find(":" + std::to_string(line) + "("), std::string::npos)
-        << "line " << line << " in " << log;
     EXPECT_EQ(effect_->GetCurrentTechnique(), "Params");
     EXPECT_EQ(Draw(), kParamsColour);
 }
@@ -218,10 +237,9 @@ technique AfterBroken {
     EXPECT_EQ(Draw(), 0xFF80FF40u);
     EXPECT_EQ(effect_->SetTechnique("AfterBroken"), E_FAIL);
     const std::string& log = effect_->GetLastErrors();
-    const auto line =
-        1 + std::count(text.begin(), text.begin() + text.find("undefined_in_prelude"), '\n');
-    EXPECT_NE(log.find(":" + std::to_string(line) + "("), std::string::npos)
-        << "line " << line << " in " << log;
+    const std::string where = "later.fxo:" + LineOf(text, "undefined_in_prelude") +
+                              ": technique AfterBroken pass 0: fragment stage: ";
+    EXPECT_EQ(log.rfind(where, 0), 0u) << where << " in " << log;
 }
 
 // Passes with vertex stages of their own: each places the quad over one half of the target and
@@ -280,12 +298,10 @@ technique BrokenVertex {
     }
     EXPECT_EQ(effect_->SetTechnique("BrokenVertex"), E_FAIL);
     const std::string& log = effect_->GetLastErrors();
-    EXPECT_NE(log.find("vertex stage"), std::string::npos) << log;
+    const std::string where = "halves.fxo:" + LineOf(text, "undefined_position") +
+                              ": technique BrokenVertex pass 0: vertex stage: ";
+    EXPECT_EQ(log.rfind(where, 0), 0u) << where << " in " << log;
     EXPECT_NE(log.find("undefined_position"), std::string::npos) << log;
-    const auto line =
-        1 + std::count(text.begin(), text.begin() + text.find("undefined_position"), '\n');
-    EXPECT_NE(log.find(":" + std::to_string(line) + "("), std::string::npos)
-        << "line " << line << " in " << log;
     EXPECT_EQ(effect_->GetCurrentTechnique(), "Halves");
 }
 
@@ -344,6 +360,55 @@ technique Between {
     }
 }
 
+// Comments are never read as the format: a commented-out declaration declares no parameter,
+// whatever its type; a commented-out sampler state is not set; a commented-out technique is no
+// technique; a comment naming main leaves the vertex stage's own main alone.
+TEST_F(EffectTest, CommentsAreIgnoredWhereverTheReaderLooks) {
+    const std::string text = R"(// an effect with comments
+prelude {
+#version 330 core
+uniform mat4 WorldViewProj;
+// uniform float4 OldStyle;
+/* uniform mat3 Retired;
+   uniform vec4 Gone; */
+uniform sampler2D SamplerTex0;
+uniform vec4 Tint; // uniform float3 Trailing;
+}
+sampler SamplerTex0 { MinFilter = LINEAR; // MagFilter = LINEAR;
+    /* AddressU = BORDER; */ }
+vertex {
+in vec3 inPosition;
+// void main() once wrote texture coordinates too
+void main() { gl_Position = WorldViewProj * vec4(inPosition, 1.0); }
+}
+// technique Old { pass { out vec4 colour; void main() { colour = vec4(0.0); } } }
+/* technique Older { pass { } } */
+technique Solid {
+    pass { out vec4 colour; void main() { colour = Tint; } }
+}
+)";
+    std::unique_ptr<Effect> effect;
+    std::string errors;
+    ASSERT_EQ(Effect::CreateFromText(gl_.device(), text, "comments.fxo", &effect, &errors), S_OK)
+        << errors;
+    effect_ = std::move(effect);
+    for (const char* name : {"OldStyle", "Retired", "Gone", "Trailing"}) {
+        EXPECT_EQ(effect_->SetFloat(name, 1.0f), D3DERR_INVALIDCALL) << name;
+    }
+    EXPECT_FALSE(effect_->HasTechnique("Old"));
+    EXPECT_FALSE(effect_->HasTechnique("Older"));
+    effect_->SetMatrix("WorldViewProj", gfxtest::MixerWorldViewProj());
+    ASSERT_EQ(effect_->SetVector("Tint", {0.0f, 1.0f, 0.0f, 1.0f}), S_OK);
+    ASSERT_EQ(effect_->SetTechnique("Solid"), S_OK) << effect_->GetLastErrors();
+    unsigned passes = 0;
+    ASSERT_EQ(effect_->Begin(&passes, 0), S_OK);
+    EXPECT_EQ(gl_.device().GetSamplerState(0, SamplerState::MinFilter), TEXF_LINEAR);
+    EXPECT_EQ(gl_.device().GetSamplerState(0, SamplerState::MagFilter), TEXF_POINT);
+    EXPECT_EQ(gl_.device().GetSamplerState(0, SamplerState::AddressU), TADDRESS_WRAP);
+    ASSERT_EQ(effect_->End(), S_OK);
+    EXPECT_EQ(Draw(), 0xFF00FF00u);
+}
+
 struct BadEffect {
     const char* what;
     const char* text;
@@ -397,7 +462,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadEffect{"NoName", "$P$V technique { pass { } }", D3DXERR_INVALIDDATA,
                   "technique without a name"},
         BadEffect{"BadType", "prelude {\n#version 330 core\nuniform mat3 M;\n}\n$V",
-                  D3DXERR_INVALIDDATA, "parameter M has an unsupported type mat3"},
+                  D3DXERR_INVALIDDATA, "bad.fxo:3: parameter M has an unsupported type mat3"},
+        BadEffect{"DuplicateTechnique",
+                  "$P$V technique T { pass { void main() { } } }\n"
+                  "technique T { pass { void main() { } } }",
+                  D3DXERR_INVALIDDATA,
+                  "bad.fxo:10: technique T is defined twice, at lines 9 and 10"},
+        BadEffect{"PreludeErrorAtItsLineOfTheFile",
+                  "// two lines\n// before the prelude\nprelude {\n#version 330 core\n"
+                  "float F() { return nothing_here; }\n}\n$V",
+                  E_FAIL, "bad.fxo:5: vertex stage: error: "},
         BadEffect{"VertexDoesNotCompile", "$P vertex { void main() { gl_Position = nothing; } }",
                   E_FAIL, "nothing"},
         BadEffect{"SamplerStateUnknown", "$P$V sampler S { Filter = LINEAR; }", D3DXERR_INVALIDDATA,

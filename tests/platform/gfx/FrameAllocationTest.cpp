@@ -1,5 +1,6 @@
 // A steady frame through the graphics layer (frames written into textures, channel passes,
-// composition, final pass, two text lines) allocates nothing on the heap.
+// composition, final pass, two text lines, the selection of techniques missing or not compiling)
+// allocates nothing on the heap.
 #include <gtest/gtest.h>
 
 #include "GfxFixtures.h"
@@ -67,6 +68,7 @@ TEST(FrameAllocationTest, SteadyFramesAllocateNothing) {
             gfxtest::DrawEffect(device, *effect);
         }
         effect->SetTechnique("DuoChannel_NotInTheEffect");
+        effect->SetTechnique("Broken"); // does not compile: kept as such, not tried again
         effect->SetTechnique("Second");
         device.SetRenderTarget(0, compositeSurface);
         effect->SetTexture("SamplerTex1", channel[1].get());
