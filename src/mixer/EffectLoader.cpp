@@ -36,6 +36,10 @@ HRESULT LoadEffect(gfx::Device& device, const std::string& path, const std::stri
         os::PlainBox(loaded->GetLastErrors(), kCompileCaption);
         return hr;
     }
+    // The other techniques compile when a frame first selects them: one that does not is told
+    // once, on standard error, since a box would hold the frame until someone answers it.
+    loaded->SetCompileReport(
+        [](const std::string& errors) { os::Notice(errors, kCompileCaption); });
     *effect = std::move(loaded);
     return S_OK;
 }

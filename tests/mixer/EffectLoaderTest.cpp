@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -22,6 +23,13 @@ std::string ReadText(const std::string& path) {
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+// The line of the text that holds `needle`, as a message names it.
+std::string LineOf(const std::string& text, const std::string& needle) {
+    const auto at = text.find(needle);
+    EXPECT_NE(at, std::string::npos) << needle;
+    return std::to_string(1 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
 }
 
 class EffectLoader : public ::testing::Test {
@@ -87,8 +95,33 @@ TEST_F(EffectLoader, ATechniqueThatDoesNotCompileShowsTheCompilersLog) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, os::BoxKind::Plain);
     EXPECT_EQ(boxes[0].caption, "FX Effect Error");
-    EXPECT_EQ(boxes[0].text.rfind("technique Simple pass 0: ", 0), 0u) << boxes[0].text;
+    const std::string where =
+        path_ + ":" + LineOf(text, "no_such_value") + ": technique Simple pass 0: fragment stage: ";
+    EXPECT_EQ(boxes[0].text.rfind(where, 0), 0u) << where << " in " << boxes[0].text;
     EXPECT_NE(boxes[0].text.find("no_such_value"), std::string::npos) << boxes[0].text;
+}
+
+// A catalogue technique that does not compile loads with the effect; selecting it, as the frame
+// does every frame, fails and is told once as a notice naming the file and the line.
+TEST_F(EffectLoader, ATechniqueBrokenLaterIsToldOnceWhenSelected) {
+    std::string text = ReadText(kEffectFile);
+    const std::string good = "technique SoloChannel_3 {";
+    const auto at = text.find("Tap(SamplerTex2, uv)", text.find(good));
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 3, "Tapped");
+    ASSERT_EQ(Load(text, kTechniqueSimple), S_OK);
+    EXPECT_TRUE(os::RecordedBoxes().empty());
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(effect_->SetTechnique("SoloChannel_3"), E_FAIL);
+    }
+    const auto& boxes = os::RecordedBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, os::BoxKind::Notice);
+    EXPECT_EQ(boxes[0].caption, "FX Effect Error");
+    const std::string where = path_ + ":" + LineOf(text, "Tapped(SamplerTex2") +
+                              ": technique SoloChannel_3 pass 0: fragment stage: ";
+    EXPECT_EQ(boxes[0].text.rfind(where, 0), 0u) << where << " in " << boxes[0].text;
+    EXPECT_EQ(effect_->GetCurrentTechnique(), kTechniqueSimple);
 }
 
 TEST_F(EffectLoader, AMissingTechniqueFailsSetTechnique) {
@@ -103,8 +136,7 @@ TEST_F(EffectLoader, AMissingTechniqueFailsSetTechnique) {
 
 TEST_F(EffectLoader, AFailedLoadDropsTheEffectLoadedBefore) {
     ASSERT_EQ(LoadEffect(gl_.device(), kEffectFile, kTechniqueSimple, &effect_), S_OK);
-    EXPECT_EQ(LoadEffect(gl_.device(), kEffectFile, "SoloChannel_9", &effect_),
-              D3DERR_INVALIDCALL);
+    EXPECT_EQ(LoadEffect(gl_.device(), kEffectFile, "SoloChannel_9", &effect_), D3DERR_INVALIDCALL);
     EXPECT_EQ(effect_, nullptr);
 }
 
