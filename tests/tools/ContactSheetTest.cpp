@@ -1,8 +1,11 @@
-// The contact sheet tool run as an operator runs it: the real effect, and copies of it with a
-// technique renamed away or broken, a missing effect and an output it cannot write. Tiles are
-// probed where neither the channel labels nor the tile text fall.
+// The contact sheet tool run as an operator runs it: the real effect at chosen times and alphas,
+// and copies of it with a technique renamed away or broken (in the catalogue or not), a missing
+// effect and an output it cannot write; its command line. Tiles are probed where neither the
+// channel labels nor the tile text fall.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -32,8 +35,9 @@ struct Case {
     bool effectExists;
     bool outputWritable;
     int exitCode;
-    const char* message; // in standard error
+    const char* message; // in standard error; LINE: the line of the copy that holds `with`
     std::vector<Probe> probes;
+    std::vector<std::string> options = {};
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
@@ -46,10 +50,21 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
-// The message with EFFECT and OUTPUT standing for those paths.
-std::string Message(std::string text, const std::string& effect, const std::string& output) {
+// The line of the text that holds `needle`, as a message names it.
+std::string LineOf(const std::string& text, const std::string& needle) {
+    const auto at = text.find(needle);
+    return at == std::string::npos
+               ? "?"
+               : std::to_string(
+                     1 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+}
+
+// The message with EFFECT and OUTPUT standing for those paths, LINE for the edit's line.
+std::string Message(std::string text, const std::string& effect, const std::string& output,
+                    const std::string& line) {
     for (const auto& [name, value] : {std::pair<std::string, std::string>{"EFFECT", effect},
-                                      std::pair<std::string, std::string>{"OUTPUT", output}}) {
+                                      std::pair<std::string, std::string>{"OUTPUT", output},
+                                      std::pair<std::string, std::string>{"LINE", line}}) {
         const auto at = text.find(name);
         if (at != std::string::npos) {
             text.replace(at, name.size(), value);
@@ -85,16 +100,21 @@ TEST_P(ContactSheetTool, WritesTheSheetOrSaysWhyNot) {
     const Case& c = GetParam();
     TempDir dir;
     std::string effect = kEffect;
+    std::string line;
     if (!c.effectExists) {
         effect = dir / "absent.fxo";
     } else if (c.replace != nullptr) {
         effect = dir / "copy.fxo";
-        std::ofstream(effect) << Replaced(ReadWholeFile(kEffect), c.replace, c.with);
+        const std::string text = Replaced(ReadWholeFile(kEffect), c.replace, c.with);
+        std::ofstream(effect) << text;
+        line = LineOf(text, c.with);
     }
     const std::string output = c.outputWritable ? dir / "sheet.png" : dir / "no/such/sheet.png";
-    const PlayerRun run = RunProgram(kTool, dir, {output, effect});
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {output, effect});
+    const PlayerRun run = RunProgram(kTool, dir, args);
     EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
-    EXPECT_NE(run.err.find(Message(c.message, effect, output)), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(Message(c.message, effect, output, line)), std::string::npos) << run.err;
     RgbImage sheet;
     ASSERT_EQ(ReadPng(output, sheet), !c.probes.empty()) << output;
     if (c.probes.empty()) {
@@ -132,17 +152,71 @@ INSTANTIATE_TEST_SUITE_P(
              true,
              true,
              1,
-             "EFFECT: SoloChannel_3: ",
+             "EFFECT:LINE: technique SoloChannel_3 pass 0: fragment stage: ",
              {{0, Probe::Red}, {2, Probe::NotCompiled}}},
+        Case{"TechniqueOutsideTheCatalogueBroken",
+             "technique SoloChannel_2 {",
+             "technique Draft { pass { out vec4 colour; void main() { colour = draft; } } } "
+             "technique SoloChannel_2 {",
+             true,
+             true,
+             1,
+             "EFFECT:LINE: technique Draft pass 0: fragment stage: ",
+             {{0, Probe::Red}, {1, Probe::Green}}},
+        Case{"FadeAndWipeAtTheirStart",
+             nullptr,
+             nullptr,
+             true,
+             true,
+             0,
+             "",
+             {{21, Probe::Red}, {22, Probe::Red}},
+             {"--timer=0", "--alpha=0"}},
+        Case{"FadeAndWipeAtTheirEnd",
+             nullptr,
+             nullptr,
+             true,
+             true,
+             0,
+             "",
+             {{21, Probe::Green}, {22, Probe::Green}},
+             {"--alpha=1", "--timer=6"}},
         Case{"EffectMissing", nullptr, nullptr, false, true, 1, "cannot load EFFECT", {}},
         Case{"OutputUnwritable", nullptr, nullptr, true, false, 1, "cannot write OUTPUT", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ContactSheetToolUsage, WithoutAnOutputItPrintsItsUsage) {
-    TempDir dir;
-    const PlayerRun run = RunProgram(kTool, dir, {});
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.err.find("usage:"), std::string::npos) << run.err;
+// --help prints the usage and draws nothing; a command line the tool cannot follow is refused
+// with the reason and the usage, before anything is drawn.
+TEST(ContactSheetToolUsage, HelpAndBadCommandLines) {
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {{"--help"}, 0, "usage: lumivex-contact-sheet [--timer=S] [--alpha=A] OUTPUT.png", ""},
+        {{}, 2, "", "no output file"},
+        {{"--alpha=2", "OUTPUT"}, 2, "", "--alpha wants a number from 0 to 1, not '2'"},
+        {{"--timer=soon", "OUTPUT"}, 2, "", "--timer wants seconds, 0 or more, not 'soon'"},
+        {{"--timer=-1", "OUTPUT"}, 2, "", "--timer wants seconds, 0 or more, not '-1'"},
+        {{"--colour=red", "OUTPUT"}, 2, "", "unknown option '--colour=red'"},
+        {{"OUTPUT", "a.fxo", "b.fxo"}, 2, "", "too many file names"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::vector<std::string> args = c.args;
+        for (std::string& arg : args)
+            if (arg == "OUTPUT")
+                arg = dir / "sheet.png";
+        const PlayerRun run = RunProgram(kTool, dir, args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.err << run.err;
+        EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+        if (c.exitCode != 0) {
+            EXPECT_NE(run.err.find("usage:"), std::string::npos) << run.err;
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir / "sheet.png")) << c.err;
+    }
 }
 
 } // namespace

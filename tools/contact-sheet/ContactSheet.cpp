@@ -86,11 +86,8 @@ struct Composer {
             out->missing.push_back(entry.techniqueName);
             return TileState::Missing;
         }
-        if (FAILED(effect.SetTechnique(entry.techniqueName))) {
-            out->notCompiled.push_back(std::string(entry.techniqueName) + ": " +
-                                       effect.GetLastErrors());
+        if (FAILED(effect.SetTechnique(entry.techniqueName)))
             return TileState::NotCompiled;
-        }
         CompositionValues values;
         values.alpha = options.alpha;
         values.timer = options.timer;
@@ -234,6 +231,14 @@ HRESULT Finish(gfx::Device& device, gfx::Effect& effect, const SheetOptions& opt
 }
 
 } // namespace
+
+std::vector<std::string> CompileEveryTechnique(gfx::Effect& effect) {
+    std::vector<std::string> failures;
+    for (const std::string& name : effect.GetTechniqueNames())
+        if (FAILED(effect.SetTechnique(name)))
+            failures.push_back(effect.GetLastErrors());
+    return failures;
+}
 
 HRESULT RenderContactSheet(gfx::Device& device, gfx::Effect& effect, const TestChannels& channels,
                            const SheetOptions& options, SheetPicture* out, std::string* error) {
