@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int largest = argc > 2 ? std::max(0, std::atoi(argv[2])) : 4000;
-    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
     std::unique_ptr<framework::HeadlessGl> gl;
     std::string error;
     if (!framework::HeadlessGl::Open(64, 64, &gl, error)) {
