@@ -250,6 +250,14 @@ TEST_F(ProfileFiles, BadRequestedProfilesAreRefusedNamingTheFileAndLeftUnchanged
              WriteBytes(p, std::string("SQLite format 3\0", 16) + std::string(200, '\x01'));
          },
          "not a database or it is damaged"},
+        {"other.sqlite",
+         [](auto& p) {
+             Database other;
+             other.Open(p);
+             other.Execute("CREATE TABLE notes (id INTEGER PRIMARY KEY AUTOINCREMENT, body TEXT);"
+                           "INSERT INTO notes (body) VALUES ('one'), ('two')");
+         },
+         "the table tb_control is missing"},
     };
     for (const auto& c : cases) {
         os::ClearRecordedBoxes();
@@ -297,25 +305,6 @@ TEST_F(ProfileFiles, UnreadableRequestedProfileIsRefused) {
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-}
-
-TEST_F(ProfileFiles, AnotherProgramsDatabaseStartsWithWhatItHasAndKeepsIt) {
-    const std::string path = dir / "other.sqlite";
-    {
-        Database other;
-        other.Open(path);
-        other.Execute("CREATE TABLE notes (id INTEGER PRIMARY KEY AUTOINCREMENT, body TEXT);"
-                      "INSERT INTO notes (body) VALUES ('one'), ('two')");
-    }
-    const std::string before = DumpDatabaseFile(path);
-    g_RequestedProfile = path;
-    ASSERT_TRUE(OpenProfile());
-    Table rows;
-    EXPECT_NE(g_Database.GetTable("SELECT * FROM tb_control", rows), 0) << "rows are missing";
-    EXPECT_TRUE(SaveProfile());
-    g_Database.Close();
-    EXPECT_EQ(DumpDatabaseFile(path), before);
-    EXPECT_EQ(IntegrityOf(path), "ok");
 }
 
 TEST_F(ProfileFiles, NonAsciiRequestedProfileOpensTheRightFile) {
