@@ -203,7 +203,28 @@ TEST_F(ProfileFiles, UnwritableFolderGivesOpenDatabaseError) {
     EXPECT_EQ(ReadBytes(g_ProfilePath), before);
     ASSERT_FALSE(os::RecordedBoxes().empty());
     EXPECT_EQ(os::RecordedBoxes().back().caption, "Error");
-    EXPECT_EQ(os::RecordedBoxes().back().text, "Open Database Error.");
+    EXPECT_EQ(os::RecordedBoxes().back().text,
+              "Open Database Error. Cannot save profile " + g_ProfilePath + ": its new copy " +
+                  os::ScratchPathFor(g_ProfilePath) +
+                  " cannot be made: unable to open database file (Is a directory). The file "
+                  "keeps its previous content.");
+}
+
+TEST_F(ProfileFiles, ReadOnlyProfileIsLeftAsItIsAndSaidOnce) {
+    ASSERT_TRUE(StartAndEnd());
+    fs::permissions(g_ProfilePath, fs::perms::owner_read | fs::perms::group_read);
+    const std::string before = ReadBytes(g_ProfilePath);
+    ASSERT_TRUE(OpenProfile());
+    g_Database.Execute("UPDATE tb_others SET alpha = 1");
+    EXPECT_TRUE(SaveProfile());
+    EXPECT_TRUE(SaveProfile()) << "a second save (save-as, device re-creation) says nothing new";
+    EXPECT_FALSE(ProfileSaveFailed());
+    EXPECT_EQ(ReadBytes(g_ProfilePath), before);
+    EXPECT_FALSE(fs::exists(g_BackupPath));
+    ASSERT_EQ(os::RecordedBoxes().size(), 1u) << BoxTexts();
+    EXPECT_EQ(os::RecordedBoxes()[0].text,
+              "Profile " + g_ProfilePath +
+                  " is read-only: the settings of this run are not saved into it.");
 }
 
 // A profile with damaged pages after a valid header and a valid first page.
