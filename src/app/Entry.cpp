@@ -82,5 +82,7 @@ int LumivexMain(void* hInstance, const char* /*lpCmdLine*/) {
     if (SUCCEEDED(framework::CreateWindow(kDefaultTitle, kDefaultX, kDefaultY)))
         framework::CreateDevice(0, true, kDefaultWidth, kDefaultHeight, IsDeviceAcceptable,
                                 ModifyDeviceSettings);
-    return framework::MainLoop();
+    // The save runs as the device goes; a profile left unsaved must not look like a normal end.
+    const int exitCode = framework::MainLoop();
+    return exitCode == 0 && ProfileSaveFailed() ? kExitProfileNotSaved : exitCode;
 }

@@ -4,8 +4,9 @@
 #include "platform/export.h"
 
 // Exit codes besides the framework's own.
-constexpr int kExitUsage = 2;         // bad command line
-constexpr int kExitConfiguration = 3; // the profile or the video engine could not be opened
+constexpr int kExitUsage = 2;           // bad command line
+constexpr int kExitConfiguration = 3;   // the profile or the video engine could not be opened
+constexpr int kExitProfileNotSaved = 4; // the profile could not be saved at the end
 
 extern void* g_hInstance;
 

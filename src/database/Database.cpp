@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/StringFormat.h"
 
@@ -31,23 +32,27 @@ long long Table::Number(int row, int column) const {
 }
 
 int Database::Open(const std::string& path) {
-    Close();
-    sqlite3* handle = nullptr;
-    const int rc = sqlite3_open(SqliteFileName(path).c_str(), &handle);
-    connection.reset(handle);
-    if (rc != SQLITE_OK)
-        connection.reset();
-    return rc;
+    return OpenWithFlags(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 }
 
 int Database::OpenReadOnly(const std::string& path) {
+    return OpenWithFlags(path, SQLITE_OPEN_READONLY);
+}
+
+int Database::OpenExisting(const std::string& path) {
+    return OpenWithFlags(path, SQLITE_OPEN_READWRITE);
+}
+
+int Database::OpenWithFlags(const std::string& path, int flags) {
     Close();
+    openError.clear();
     sqlite3* handle = nullptr;
-    const int rc =
-        sqlite3_open_v2(SqliteFileName(path).c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    const int rc = sqlite3_open_v2(SqliteFileName(path).c_str(), &handle, flags, nullptr);
     connection.reset(handle);
-    if (rc != SQLITE_OK)
+    if (rc != SQLITE_OK) {
+        openError = LastError();
         connection.reset();
+    }
     return rc;
 }
 
@@ -132,8 +137,32 @@ int Database::Close() {
     return SQLITE_OK;
 }
 
+namespace {
+
+// The errno of the file operation that failed: SQLite's unix layer keeps it with each file (the
+// connection's own copy may be overwritten by the clean-up after the failure).
+int SystemErrorOf(sqlite3* db) {
+    for (int i = 0; const char* name = sqlite3_db_name(db, i); ++i) {
+        int error = 0;
+        if (sqlite3_file_control(db, name, SQLITE_FCNTL_LAST_ERRNO, &error) == SQLITE_OK &&
+            error != 0)
+            return error;
+    }
+    return sqlite3_system_errno(db);
+}
+
+} // namespace
+
 std::string Database::LastError() const {
-    return connection ? sqlite3_errmsg(connection.get()) : "no connection";
+    if (!connection)
+        return openError.empty() ? "no connection" : openError;
+    std::string error = sqlite3_errmsg(connection.get());
+    const int code = sqlite3_errcode(connection.get());
+    if (code != SQLITE_IOERR && code != SQLITE_FULL && code != SQLITE_CANTOPEN)
+        return error;
+    if (const int systemError = SystemErrorOf(connection.get()); systemError != 0)
+        error.append(" (").append(std::strerror(systemError)).append(")");
+    return error;
 }
 
 namespace {

@@ -54,6 +54,10 @@ public:
     int Open(const std::string& path);
     // Opens an existing file for reading only; never creates one.
     int OpenReadOnly(const std::string& path);
+    // Opens an existing file for reading and writing (for reading only when the file is write
+    // protected); never creates one. Writing lets SQLite roll back a change that a crash left
+    // half done (a hot journal beside the file) before the first read.
+    int OpenExisting(const std::string& path);
     // Runs one or more statements separated by ";" until the first that fails.
     int Execute(const std::string& sql);
     // Formats into a string that grows to fit (a statement is never cut), then Execute.
@@ -67,11 +71,15 @@ public:
 
     bool IsOpen() const { return connection != nullptr; }
     sqlite3* Handle() const { return connection.get(); }
-    // The last error text of this connection, for messages.
+    // The last error text of this connection (of the failed open when there is none), with the
+    // system's reason where a file operation failed, for messages.
     std::string LastError() const;
 
 private:
+    int OpenWithFlags(const std::string& path, int flags);
+
     Connection connection;
+    std::string openError;
 };
 
 extern Database g_Database;

@@ -5,8 +5,6 @@
 
 #include <sqlite3.h>
 
-#include <cstdio>
-
 namespace {
 
 constexpr const char* kSchemaQuery =
@@ -23,8 +21,15 @@ std::string EmptyIfSequence(const std::string& name, const std::string& qualifie
 }
 
 void Run(CopyTarget& target, const std::string& sql) {
-    if (target.database->Execute(sql) != SQLITE_OK)
-        ++target.failedStatements;
+    if (target.database->Execute(sql) == SQLITE_OK)
+        return;
+    if (target.failedStatements++ == 0)
+        target.firstError = target.database->LastError();
+}
+
+void Report(std::string* out, const std::string& error) {
+    if (out != nullptr)
+        *out = error;
 }
 
 } // namespace
@@ -69,31 +74,37 @@ int CopyTableOut(void* source, int columns, char** values, char** /*names*/) noe
     return 0;
 }
 
-bool LoadDatabaseFile(const std::string& path, Database& target, int* failedStatements) {
-    CopyTarget copy{&target};
+bool LoadDatabaseFile(const std::string& path, Database& target, int* failedStatements,
+                      std::string* error) {
+    CopyTarget copy{&target, 0, {}};
     {
         Database file;
-        if (file.OpenReadOnly(path) != SQLITE_OK)
+        if (file.OpenExisting(path) != SQLITE_OK) {
+            Report(error, file.LastError());
             return false;
-        if (file.Query(kSchemaQuery, RunStatements, &copy) != SQLITE_OK)
+        }
+        if (file.Query(kSchemaQuery, RunStatements, &copy) != SQLITE_OK) {
+            Report(error, file.LastError());
             return false;
+        }
     }
     Run(copy, "ATTACH " + SqlText(SqliteFileName(path)) + " AS app");
-    if (target.Query(kTablesQuery, CopyTableIn, &copy) != SQLITE_OK) {
-        std::fputs("error\n", stdout);
+    if (target.Query(kTablesQuery, CopyTableIn, &copy) != SQLITE_OK)
         ++copy.failedStatements;
-    }
     Run(copy, "DETACH app");
     if (failedStatements != nullptr)
         *failedStatements = copy.failedStatements;
+    Report(error, copy.firstError);
     return true;
 }
 
 bool SaveDatabaseFile(const std::string& path, Database& source, const CopyOptions& options) {
     Database file;
-    if (file.Open(path) != SQLITE_OK)
+    if (file.Open(path) != SQLITE_OK) {
+        Report(options.error, file.LastError());
         return false;
-    CopyTarget toFile{&file};
+    }
+    CopyTarget toFile{&file, 0, {}};
     if (options.scratchDestination)
         Run(toFile, "PRAGMA journal_mode = OFF;PRAGMA synchronous = OFF;BEGIN");
     if (source.Query(kSchemaQuery, RunStatements, &toFile) != SQLITE_OK)
@@ -102,7 +113,7 @@ bool SaveDatabaseFile(const std::string& path, Database& source, const CopyOptio
         Run(toFile, "COMMIT");
     file.Close();
 
-    CopyTarget fromSource{&source, toFile.failedStatements};
+    CopyTarget fromSource{&source, toFile.failedStatements, toFile.firstError};
     Run(fromSource, "ATTACH " + SqlText(SqliteFileName(path)) + " AS app2");
     if (options.scratchDestination)
         Run(fromSource, "PRAGMA app2.journal_mode = OFF;PRAGMA app2.synchronous = OFF");
@@ -111,6 +122,7 @@ bool SaveDatabaseFile(const std::string& path, Database& source, const CopyOptio
     Run(fromSource, "DETACH app2");
     if (options.failedStatements != nullptr)
         *options.failedStatements = fromSource.failedStatements;
+    Report(options.error, fromSource.firstError);
     return true;
 }
 

@@ -7,10 +7,11 @@
 
 #include "database/Database.h"
 
-// Where a copy's statements go, and how many of them failed.
+// Where a copy's statements go, how many of them failed, and why the first one did.
 struct CopyTarget {
     Database* database = nullptr;
     int failedStatements = 0;
+    std::string firstError;
 };
 
 struct CopyOptions {
@@ -18,11 +19,15 @@ struct CopyOptions {
     // succeeds: it needs no journal and no flush of its own.
     bool scratchDestination = false;
     int* failedStatements = nullptr; // receives the number of statements that failed
+    std::string* error = nullptr;    // why the file could not be opened, or the first failure
 };
 
-// Copies the file's schema and rows into target, which must be empty. False when the file
-// cannot be opened or its schema cannot be read (not a database, damaged).
-bool LoadDatabaseFile(const std::string& path, Database& target, int* failedStatements = nullptr);
+// Copies the file's schema and rows into target, which must be empty. The file is opened for
+// writing where it may be, so that SQLite can first roll back a change a crash left half done.
+// False when the file cannot be opened or its schema cannot be read (not a database, damaged,
+// or a half-done change that cannot be rolled back); error then receives why.
+bool LoadDatabaseFile(const std::string& path, Database& target, int* failedStatements = nullptr,
+                      std::string* error = nullptr);
 // Copies the source's schema and rows into the file, which must be new or empty. False when the
 // file cannot be opened. Failing statements are skipped and counted.
 bool SaveDatabaseFile(const std::string& path, Database& source, const CopyOptions& options = {});

@@ -37,14 +37,20 @@ void SetProfileLiveStateProvider(ProfileLiveStateProvider provider);
 constexpr const char* kProfileNameText = "-lumivex-";
 
 // Finds or creates the profile and opens the working database. False (after a message naming the
-// file and the reason) when there is no working database.
+// file and the reason) when there is no working database: the profile is unreadable, not a
+// database, damaged, lacks part of the schema, or a new one could not be made whole. A backup
+// that cannot be used gives way to a new profile (said once).
 bool OpenProfile();
 // Writes the live settings into the working database, then replaces the profile file with a copy
 // of it in one rename, after the one-time backup. False when there is no working database or the
-// file could not be written; the old profile file is then unchanged.
+// file could not be written (said, naming the file and the reason); the old profile file is then
+// unchanged. A read-only profile file is left as it is on purpose: said once a run, and true.
 bool SaveProfile();
+// True when the last SaveProfile could not write the profile: the start ends with its own exit
+// code then.
+bool ProfileSaveFailed();
 
 // True when path is an existing regular file, writable, whose first 16 bytes are the SQLite 3
-// header. Never creates a file. The second form says why not.
+// header (the test of a requested profile). Never creates a file. The second form says why not.
 bool IsDatabaseFile(const std::string& path);
 bool IsDatabaseFile(const std::string& path, std::string& reason);

@@ -1,7 +1,8 @@
 // SaveProfile: the live settings go into the working database, then the profile file is
 // replaced by a complete copy written beside it (same folder), flushed, and renamed over it, so
 // a crash, a kill or a full disk at any moment leaves the old or the new profile, whole. The
-// backup is the profile as it was the first time a start saved over it.
+// backup is the profile as it was the first time a start saved over it. A read-only profile is
+// left as it is.
 #include <filesystem>
 
 #include "database/Database.h"
@@ -16,6 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 
 ProfileLiveStateProvider g_liveStateProvider;
+bool g_lastSaveFailed = false;
+std::string g_readOnlyReportedFor; // the read-only profile already named this run
 
 // What the working database holds now: without a provider the save writes it back unchanged.
 ProfileLiveState ReadStoredState() {
@@ -49,28 +52,39 @@ ProfileLiveState ReadStoredState() {
     return state;
 }
 
-void WriteLiveState(const ProfileLiveState& state) {
+// Empty when every statement ran, else the first failure (only a working database that is the
+// file itself can fail here: a full disk).
+std::string WriteLiveState(const ProfileLiveState& state) {
+    std::string error;
+    auto run = [&error](const std::string& sql) {
+        if (g_Database.Execute(sql) != 0 && error.empty())
+            error = g_Database.LastError();
+    };
     for (int c = 0; c < 4; ++c)
         if (state.position[c])
-            g_Database.ExecuteFormat(
-                "UPDATE tb_control SET curpos = %f WHERE channel = %d AND curfile = 1",
-                *state.position[c], c);
+            run(FormatString("UPDATE tb_control SET curpos = %f WHERE channel = %d AND curfile = 1",
+                             *state.position[c], c));
     for (int k = 0; k < 4; ++k)
-        g_Database.ExecuteFormat("UPDATE tb_switch SET curpage = %d, nindex = %d WHERE key = %d",
-                                 state.curPage, state.samplerChannel[k], k);
+        run(FormatString("UPDATE tb_switch SET curpage = %d, nindex = %d WHERE key = %d",
+                         state.curPage, state.samplerChannel[k], k));
     for (int c = 0; c < 4; ++c)
-        g_Database.ExecuteFormat("UPDATE tb_control SET volume = %d WHERE channel = %d",
-                                 state.volume[c], c);
-    g_Database.ExecuteFormat("UPDATE tb_others SET width = %d, height = %d", state.panelWidth,
-                             state.panelHeight);
-    g_Database.ExecuteFormat("UPDATE tb_ticker SET script = %s, visible = %d, time = %d",
-                             SqlText(state.ticker).c_str(), state.tickerVisible ? 1 : 0,
-                             state.timeVisible ? 1 : 0);
+        run(FormatString("UPDATE tb_control SET volume = %d WHERE channel = %d", state.volume[c],
+                         c));
+    run(FormatString("UPDATE tb_others SET width = %d, height = %d", state.panelWidth,
+                     state.panelHeight));
+    run(FormatString("UPDATE tb_ticker SET script = %s, visible = %d, time = %d",
+                     SqlText(state.ticker).c_str(), state.tickerVisible ? 1 : 0,
+                     state.timeVisible ? 1 : 0));
+    return error;
+}
+
+std::string SaveErrorText(const std::string& reason) {
+    return FormatString("Cannot save profile %s: %s. The file keeps its previous content.",
+                        g_ProfilePath.c_str(), reason.c_str());
 }
 
 void ReportSaveError(const std::string& reason) {
-    os::ErrorBox(FormatString("Cannot save profile %s: %s. The file keeps its previous content.",
-                              g_ProfilePath.c_str(), reason.c_str()));
+    os::ErrorBox(SaveErrorText(reason));
 }
 
 // The old file's permissions carry over to its replacement.
@@ -86,15 +100,19 @@ bool WriteProfileFile() {
     std::error_code ec;
     fs::remove(scratch, ec);
     int failed = 0;
-    if (!SaveDatabaseFile(scratch, g_Database,
-                          {.scratchDestination = true, .failedStatements = &failed})) {
+    std::string error;
+    if (!SaveDatabaseFile(
+            scratch, g_Database,
+            {.scratchDestination = true, .failedStatements = &failed, .error = &error})) {
         fs::remove(scratch, ec);
-        os::PlainBox("Open Database Error.", "Error");
+        os::PlainBox("Open Database Error. " +
+                         SaveErrorText("its new copy " + scratch + " cannot be made: " + error),
+                     "Error");
         return false;
     }
-    std::string error;
     if (failed > 0)
-        error = FormatString("%d statements of the copy failed", failed);
+        error = FormatString("%d statements of the copy failed, the first with: %s", failed,
+                             error.c_str());
     else
         KeepPermissions(scratch);
     if (error.empty() && os::SyncFile(scratch, error) &&
@@ -110,6 +128,41 @@ bool WriteProfileFile() {
     return false;
 }
 
+// A read-only profile file asks to be kept as it is: not saved over, and said once a run.
+bool LeaveReadOnlyProfile() {
+    if (g_bNewProfile || !os::IsReadOnlyFile(g_ProfilePath))
+        return false;
+    if (g_readOnlyReportedFor != g_ProfilePath)
+        os::WarningBox(FormatString("Profile %s is read-only: the settings of this run are not "
+                                    "saved into it.",
+                                    g_ProfilePath.c_str()));
+    g_readOnlyReportedFor = g_ProfilePath;
+    return true;
+}
+
+bool SaveWorkingDatabase() {
+    ProfileLiveState state = ReadStoredState();
+    if (g_liveStateProvider)
+        g_liveStateProvider(state);
+    std::string error = WriteLiveState(state);
+    if (LeaveReadOnlyProfile())
+        return true;
+
+    if (g_bNewProfile) {
+        // The working database is the file: its changes are committed, only the flush is left.
+        if (error.empty() && os::SyncFile(g_ProfilePath, error) &&
+            os::SyncFolderOf(g_ProfilePath, error))
+            return true;
+        ReportSaveError(error);
+        return false;
+    }
+    std::error_code ec;
+    std::string ignored;
+    if (!fs::exists(g_BackupPath, ec) && fs::exists(g_ProfilePath, ec))
+        os::CopyFileDurably(g_ProfilePath, g_BackupPath, ignored);
+    return WriteProfileFile();
+}
+
 } // namespace
 
 void SetProfileLiveStateProvider(ProfileLiveStateProvider provider) {
@@ -119,21 +172,10 @@ void SetProfileLiveStateProvider(ProfileLiveStateProvider provider) {
 bool SaveProfile() {
     if (!g_Database.IsOpen())
         return false;
-    ProfileLiveState state = ReadStoredState();
-    if (g_liveStateProvider)
-        g_liveStateProvider(state);
-    WriteLiveState(state);
+    g_lastSaveFailed = !SaveWorkingDatabase();
+    return !g_lastSaveFailed;
+}
 
-    std::string error;
-    if (g_bNewProfile) {
-        // The working database is the file: its changes are committed, only the flush is left.
-        if (os::SyncFile(g_ProfilePath, error) && os::SyncFolderOf(g_ProfilePath, error))
-            return true;
-        ReportSaveError(error);
-        return false;
-    }
-    std::error_code ec;
-    if (!fs::exists(g_BackupPath, ec) && fs::exists(g_ProfilePath, ec))
-        os::CopyFileDurably(g_ProfilePath, g_BackupPath, error);
-    return WriteProfileFile();
+bool ProfileSaveFailed() {
+    return g_lastSaveFailed;
 }

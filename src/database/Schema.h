@@ -9,6 +9,15 @@ extern int g_nCurPage;
 // Channel (0..3) whose picture feeds each sampler of the mixer effect.
 extern int g_nSamplerChannel[4];
 
-// Builds the schema and default rows in g_Database. A failing statement is skipped and the
-// rest still run; always true.
-bool CreateSchema();
+#include <string>
+
+class Database;
+
+// Builds the schema and default rows in g_Database, in one transaction. A failing statement is
+// skipped and the rest still run, but the result is then false (error receives the first
+// failure): a new profile file is only kept when it is whole.
+bool CreateSchema(std::string* error = nullptr);
+// Why db is not a whole profile: the first table of the schema it lacks, or the first table that
+// lacks rows every reader relies on (a channel's playlist, a catalogue entry, the single rows).
+// Empty when it is whole.
+std::string SchemaProblem(Database& db);

@@ -2,42 +2,14 @@
 // requested profiles with a message naming the file, exit code 3 and the file unchanged.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <vector>
 
 #include "DatabaseSupport.h"
-#include "support/PlayerProcess.h"
+#include "PlayerSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// On machines without graphics hardware every start warns about the software renderer.
-std::string WithoutRendererWarning(const std::string& err) {
-    std::string kept, line;
-    std::istringstream lines(err);
-    while (std::getline(lines, line))
-        if (line.rfind("Warning: No graphics hardware was found", 0) != 0)
-            kept += line + "\n";
-    return kept;
-}
-
-// The player, headless, with its folders in dir (U3 variables) and the given arguments.
-PlayerRun RunPlayer(const TempDir& dir, std::vector<std::string> args) {
-    ScopedEnv host("U3_HOST_EXEC_PATH", (dir / "host").c_str());
-    ScopedEnv data("U3_APP_DATA_PATH", (dir / "data").c_str());
-    args.insert(args.begin(), {"--headless", "--frames=1"});
-    return RunProgram(LUMIVEX_BIN, dir, std::move(args));
-}
-
-std::vector<std::string> DataFiles(const TempDir& dir) {
-    std::vector<std::string> names;
-    if (fs::exists(dir / "data"))
-        for (const auto& entry : fs::directory_iterator(dir / "data"))
-            names.push_back(entry.path().extension().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 TEST(PlayerProfile, FirstSecondAndThirdStart) {
     TempDir dir;
@@ -147,11 +119,14 @@ TEST(PlayerProfile, DamagedAndForeignDatabases) {
         db.Execute("CREATE TABLE notes (id INTEGER PRIMARY KEY AUTOINCREMENT, body TEXT);"
                    "INSERT INTO notes (body) VALUES ('one'), ('it''s two')");
     }
-    const std::string before = DumpDatabaseFile(foreign);
+    const std::string foreignBytes = ReadBytes(foreign);
     run = RunPlayer(dir, {foreign});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(DumpDatabaseFile(foreign), before);
-    EXPECT_EQ(IntegrityOf(foreign), "ok");
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.err, "Error Message: Cannot open profile " + foreign +
+                           ": the table tb_control is missing.\n"
+                           "Error Message: Cannot open configuration database!\n");
+    EXPECT_EQ(ReadBytes(foreign), foreignBytes);
+    EXPECT_FALSE(fs::exists(foreign + ".backup"));
 }
 
 } // namespace

@@ -203,7 +203,28 @@ TEST_F(ProfileFiles, UnwritableFolderGivesOpenDatabaseError) {
     EXPECT_EQ(ReadBytes(g_ProfilePath), before);
     ASSERT_FALSE(os::RecordedBoxes().empty());
     EXPECT_EQ(os::RecordedBoxes().back().caption, "Error");
-    EXPECT_EQ(os::RecordedBoxes().back().text, "Open Database Error.");
+    EXPECT_EQ(os::RecordedBoxes().back().text,
+              "Open Database Error. Cannot save profile " + g_ProfilePath + ": its new copy " +
+                  os::ScratchPathFor(g_ProfilePath) +
+                  " cannot be made: unable to open database file (Is a directory). The file "
+                  "keeps its previous content.");
+}
+
+TEST_F(ProfileFiles, ReadOnlyProfileIsLeftAsItIsAndSaidOnce) {
+    ASSERT_TRUE(StartAndEnd());
+    fs::permissions(g_ProfilePath, fs::perms::owner_read | fs::perms::group_read);
+    const std::string before = ReadBytes(g_ProfilePath);
+    ASSERT_TRUE(OpenProfile());
+    g_Database.Execute("UPDATE tb_others SET alpha = 1");
+    EXPECT_TRUE(SaveProfile());
+    EXPECT_TRUE(SaveProfile()) << "a second save (save-as, device re-creation) says nothing new";
+    EXPECT_FALSE(ProfileSaveFailed());
+    EXPECT_EQ(ReadBytes(g_ProfilePath), before);
+    EXPECT_FALSE(fs::exists(g_BackupPath));
+    ASSERT_EQ(os::RecordedBoxes().size(), 1u) << BoxTexts();
+    EXPECT_EQ(os::RecordedBoxes()[0].text,
+              "Profile " + g_ProfilePath +
+                  " is read-only: the settings of this run are not saved into it.");
 }
 
 // A profile with damaged pages after a valid header and a valid first page.
@@ -250,6 +271,14 @@ TEST_F(ProfileFiles, BadRequestedProfilesAreRefusedNamingTheFileAndLeftUnchanged
              WriteBytes(p, std::string("SQLite format 3\0", 16) + std::string(200, '\x01'));
          },
          "not a database or it is damaged"},
+        {"other.sqlite",
+         [](auto& p) {
+             Database other;
+             other.Open(p);
+             other.Execute("CREATE TABLE notes (id INTEGER PRIMARY KEY AUTOINCREMENT, body TEXT);"
+                           "INSERT INTO notes (body) VALUES ('one'), ('two')");
+         },
+         "the table tb_control is missing"},
     };
     for (const auto& c : cases) {
         os::ClearRecordedBoxes();
@@ -297,25 +326,6 @@ TEST_F(ProfileFiles, UnreadableRequestedProfileIsRefused) {
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-}
-
-TEST_F(ProfileFiles, AnotherProgramsDatabaseStartsWithWhatItHasAndKeepsIt) {
-    const std::string path = dir / "other.sqlite";
-    {
-        Database other;
-        other.Open(path);
-        other.Execute("CREATE TABLE notes (id INTEGER PRIMARY KEY AUTOINCREMENT, body TEXT);"
-                      "INSERT INTO notes (body) VALUES ('one'), ('two')");
-    }
-    const std::string before = DumpDatabaseFile(path);
-    g_RequestedProfile = path;
-    ASSERT_TRUE(OpenProfile());
-    Table rows;
-    EXPECT_NE(g_Database.GetTable("SELECT * FROM tb_control", rows), 0) << "rows are missing";
-    EXPECT_TRUE(SaveProfile());
-    g_Database.Close();
-    EXPECT_EQ(DumpDatabaseFile(path), before);
-    EXPECT_EQ(IntegrityOf(path), "ok");
 }
 
 TEST_F(ProfileFiles, NonAsciiRequestedProfileOpensTheRightFile) {

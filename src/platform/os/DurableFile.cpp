@@ -2,9 +2,13 @@
 #include "platform/os/DurableFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -12,6 +16,8 @@ namespace os {
 namespace {
 
 FileStepHook g_stepHook;
+
+constexpr const char* kCreationMark = ".creating-";
 
 bool StepAllowed(const char* step, const std::string& path, std::string& error) {
     if (!g_stepHook || g_stepHook(step, path))
@@ -137,6 +143,65 @@ bool RenameFile(const std::string& from, const std::string& to, std::string& err
 
 bool ReplaceFile(const std::string& from, const std::string& to, std::string& error) {
     return RenameFile(from, to, error) && SyncFolderOf(to, error);
+}
+
+std::string CreationScratchPathFor(const std::string& target) {
+    return target + kCreationMark + std::to_string(::getpid());
+}
+
+void RemoveAbandonedScratchFiles(const std::string& target) {
+    namespace fs = std::filesystem;
+    const fs::path targetPath(target);
+    const fs::path folder = targetPath.has_parent_path() ? targetPath.parent_path() : ".";
+    const std::string prefix = targetPath.filename().string() + kCreationMark;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0)
+            continue;
+        const std::string pid = name.substr(prefix.size());
+        if (pid.empty() || pid.size() > 9 || pid.find_first_not_of("0123456789") != pid.npos)
+            continue;
+        if (::kill(static_cast<pid_t>(std::atoi(pid.c_str())), 0) != 0 && errno == ESRCH) {
+            std::error_code ignored;
+            fs::remove(it->path(), ignored);
+        }
+    }
+}
+
+PublishResult PublishFile(const std::string& from, const std::string& to, std::string& error) {
+    if (!StepAllowed("rename", to, error))
+        return PublishResult::Failed;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno == EEXIST)
+            return PublishResult::TargetExists;
+        if (errno != EINVAL && errno != ENOSYS) {
+            Fail(error, "cannot rename into", to);
+            return PublishResult::Failed;
+        }
+        // This file system cannot rename without replacing; a hard link refuses an existing name
+        // too, and where there are no links (FAT) only a plain rename is left.
+        if (::link(from.c_str(), to.c_str()) == 0) {
+            ::unlink(from.c_str());
+        } else if (errno == EEXIST) {
+            return PublishResult::TargetExists;
+        } else if (::access(to.c_str(), F_OK) == 0) {
+            return PublishResult::TargetExists;
+        } else if (::rename(from.c_str(), to.c_str()) != 0) {
+            Fail(error, "cannot rename into", to);
+            return PublishResult::Failed;
+        }
+    }
+    return SyncFolderOf(to, error) ? PublishResult::Published : PublishResult::Failed;
+}
+
+bool IsReadOnlyFile(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return false;
+    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return true;
+    return ::access(path.c_str(), W_OK) != 0 && errno == EACCES;
 }
 
 bool CopyFileDurably(const std::string& from, const std::string& to, std::string& error) {
