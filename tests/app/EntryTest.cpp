@@ -6,6 +6,7 @@
 
 #include "support/PlayerProcess.h"
 #include "support/PngFile.h"
+#include "support/ProgramProcess.h"
 
 namespace {
 
@@ -75,6 +76,25 @@ TEST(Entry, AScreenshotThatCannotBeWrittenFailsTheRun) {
     auto run = RunPlayer(dir, {"--headless", "--frames=1", "--screenshot=" + dir / "no/x.png"});
     EXPECT_NE(run.exitCode, 0);
     EXPECT_NE(run.err.find(dir / "no/x.png"), std::string::npos) << run.err;
+}
+
+// Set but empty is unset: the device folder is the application's own; relative folders are
+// taken from where the player was started.
+TEST(Entry, EmptyAndRelativeU3VariablesAreNotTheRoot) {
+    TempDir dir;
+    ScopedEnv host("U3_HOST_EXEC_PATH", "host");
+    ScopedEnv data("U3_APP_DATA_PATH", "./data/");
+    ScopedEnv device("U3_DEVICE_EXEC_PATH", "");
+    ScopedEnv serial("U3_DEVICE_SERIAL", "");
+    auto run = ProgramProcess(LUMIVEX_BIN, dir, {"--headless", "--frames=1"}, dir.path()).Wait();
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadWholeFile(dir / "host/kill.pid"), std::to_string(run.pid));
+    std::vector<std::string> profiles;
+    if (std::filesystem::is_directory(dir / "data"))
+        for (const auto& entry : std::filesystem::directory_iterator(dir / "data"))
+            profiles.push_back(entry.path().filename().string());
+    ASSERT_EQ(profiles.size(), 1u) << run.err;
+    EXPECT_TRUE(profiles[0].ends_with("20080311.profile")) << profiles[0];
 }
 
 } // namespace
