@@ -78,6 +78,32 @@ TEST(Entry, AScreenshotThatCannotBeWrittenFailsTheRun) {
     EXPECT_NE(run.err.find(dir / "no/x.png"), std::string::npos) << run.err;
 }
 
+TEST(Entry, AFailedStartPrintsNeitherTheSummaryNorAScreenshotLine) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        bool noEffect;
+        int exitCode;
+    };
+    const Case cases[] = {{"no such display", {"--adapter=5"}, false, 11},
+                          {"no effect file", {}, true, 14}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        ScopedEnv host("U3_HOST_EXEC_PATH", (dir / "host").c_str());
+        ScopedEnv data("U3_APP_DATA_PATH", (dir / "data").c_str());
+        std::filesystem::create_directory(dir / "device");
+        ScopedEnv device("U3_DEVICE_EXEC_PATH", c.noEffect ? (dir / "device").c_str() : nullptr);
+        std::vector<std::string> args = {"--headless", "--frames=3",
+                                         "--screenshot=" + dir / "x.png"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        auto run = RunPlayer(dir, args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.what << "\n" << run.err;
+        EXPECT_EQ(run.out, "") << c.what;
+        EXPECT_EQ(run.err.find("x.png"), std::string::npos) << c.what << "\n" << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir / "x.png")) << c.what;
+    }
+}
+
 // Set but empty is unset: the device folder is the application's own; relative folders are
 // taken from where the player was started.
 TEST(Entry, EmptyAndRelativeU3VariablesAreNotTheRoot) {

@@ -143,9 +143,11 @@ void RunFrame() {
         s.quit = true;
 }
 
+// After a start that failed, or a run ended before its first frame, there is no picture to
+// write and nothing to sum up: both stay silent.
 void WriteScreenshot() {
     auto& s = GetState();
-    if (s.options.screenshot.empty())
+    if (s.options.screenshot.empty() || s.stats.Frames() == 0)
         return;
     std::string error;
     if (!s.screenshot.WritePng(s.options.screenshot, error)) {
@@ -162,7 +164,7 @@ std::function<std::string()>& SummarySuffix() {
 
 void PrintSummary(double loopStart) {
     const auto& s = GetState();
-    if (!s.options.frames)
+    if (!s.options.frames || s.stats.Frames() == 0)
         return;
     const double seconds = ClockNow() - loopStart;
     const long frames = s.stats.Frames();
