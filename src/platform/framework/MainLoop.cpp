@@ -1,6 +1,6 @@
 // The main loop: window messages, posted tasks, a settled window change (lost -> reset), then
-// frame move, frame render and present; at the end lost -> destroyed, the screenshot and the
-// summary line. No heap allocation per frame happens here.
+// frame move, frame render and present; at the end the screenshot and the summary line, then
+// lost -> destroyed. No heap allocation per frame happens here.
 #include <cstdio>
 
 #include <SDL2/SDL.h>
@@ -124,6 +124,18 @@ void PumpEvents() {
     }
 }
 
+// Shows the frame drawn last. A run with --screenshot keeps it back until the events and tasks
+// after it were handled: when they end the run it is the last frame, the only one read back.
+void PresentFrame() {
+    auto& s = GetState();
+    if (!s.framePending)
+        return;
+    s.framePending = false;
+    if (s.quit && !s.options.screenshot.empty())
+        s.screenshot.Capture(s.backBuffer.width, s.backBuffer.height);
+    s.window.Swap();
+}
+
 void RunFrame() {
     auto& s = GetState();
     const double now = ClockNow() - s.startTime;
@@ -133,14 +145,13 @@ void RunFrame() {
         Callbacks().frameMove(*s.device, s.time, s.elapsedTime);
     if (Callbacks().frameRender)
         Callbacks().frameRender(*s.device, s.time, s.elapsedTime);
-    // A run may end at any frame (Esc, a signal), so each frame is kept until the next.
-    if (!s.options.screenshot.empty())
-        s.screenshot.Capture(s.backBuffer.width, s.backBuffer.height);
-    s.window.Swap();
+    if (s.options.frames && s.stats.Frames() + 1 >= *s.options.frames)
+        s.quit = true;
+    s.framePending = true;
+    if (s.quit || s.options.screenshot.empty())
+        PresentFrame();
     s.stats.OnFrame(ClockNow() - s.startTime, s.backBuffer.width, s.backBuffer.height,
                     s.settings.vsync);
-    if (s.options.frames && s.stats.Frames() >= *s.options.frames)
-        s.quit = true;
 }
 
 // After a start that failed, or a run ended before its first frame, there is no picture to
@@ -162,11 +173,11 @@ std::function<std::string()>& SummarySuffix() {
     return suffix;
 }
 
-void PrintSummary(double loopStart) {
+// The rate of the frames themselves: writing the screenshot comes after the loop's time.
+void PrintSummary(double seconds) {
     const auto& s = GetState();
     if (!s.options.frames || s.stats.Frames() == 0)
         return;
-    const double seconds = ClockNow() - loopStart;
     const long frames = s.stats.Frames();
     const std::string suffix = SummarySuffix() ? " " + SummarySuffix()() : std::string();
     std::printf("frames=%ld seconds=%.3f fps=%.2f%s\n", frames, seconds,
@@ -215,14 +226,16 @@ int MainLoop() {
     while (s.device && !s.quit) {
         PumpEvents();
         Tasks().RunPending();
+        PresentFrame();
         if (WindowChangeDue())
             ApplyWindowChange();
         if (s.quit || !s.device)
             break;
         RunFrame();
     }
+    const double seconds = ClockNow() - loopStart;
     WriteScreenshot();
-    PrintSummary(loopStart);
+    PrintSummary(seconds);
     Shutdown();
     return s.exitCode;
 }
