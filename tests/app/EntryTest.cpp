@@ -7,6 +7,7 @@
 #include "support/PlayerProcess.h"
 #include "support/PngFile.h"
 #include "support/ProgramProcess.h"
+#include "support/XvfbDisplay.h"
 
 namespace {
 
@@ -121,6 +122,25 @@ TEST(Entry, EmptyAndRelativeU3VariablesAreNotTheRoot) {
             profiles.push_back(entry.path().filename().string());
     ASSERT_EQ(profiles.size(), 1u) << run.err;
     EXPECT_TRUE(profiles[0].ends_with("20080311.profile")) << profiles[0];
+}
+
+// A desktop start on a machine without graphics hardware: the software renderer is news for the
+// operator, said once, and nobody needs to be there to press OK.
+TEST(Entry, AnInteractiveStartWithTheSoftwareRendererRunsByItself) {
+    TempDir dir;
+    XvfbDisplay x(dir);
+    ASSERT_FALSE(x.display().empty()) << x.error();
+    ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+    ScopedEnv display("DISPLAY", x.display().c_str());
+    ScopedEnv host("U3_HOST_EXEC_PATH", (dir / "host").c_str());
+    ScopedEnv data("U3_APP_DATA_PATH", (dir / "data").c_str());
+    auto run = ProgramProcess(LUMIVEX_BIN, dir, {"--frames=3"}).Wait();
+    ASSERT_FALSE(run.hung) << "the start waited for a box to be pressed";
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string notice = "No graphics hardware was found";
+    const auto first = run.err.find(notice);
+    ASSERT_NE(first, std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(notice, first + 1), std::string::npos) << "said once\n" << run.err;
 }
 
 } // namespace
