@@ -1,6 +1,7 @@
 // The lumivex program as a user starts it: its exit codes, its messages and its marker file.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <regex>
 #include <vector>
 
@@ -141,6 +142,51 @@ TEST(Entry, AnInteractiveStartWithTheSoftwareRendererRunsByItself) {
     const auto first = run.err.find(notice);
     ASSERT_NE(first, std::string::npos) << run.err;
     EXPECT_EQ(run.err.find(notice, first + 1), std::string::npos) << "said once\n" << run.err;
+}
+
+std::string ProfileIn(const TempDir& dir, const char* extension) {
+    if (std::filesystem::is_directory(dir / "data"))
+        for (const auto& entry : std::filesystem::directory_iterator(dir / "data"))
+            if (entry.path().extension() == extension)
+                return entry.path().string();
+    return "";
+}
+
+// Hang-up, quit, terminate and interrupt each end the player as closing the window does: the
+// save runs (its first save over an existing profile makes the backup) and the exit is normal.
+// The signal comes during the start, as soon as the marker is written.
+TEST(Entry, EndingSignalsGetTheNormalShutdown) {
+    for (int signal : {SIGHUP, SIGQUIT, SIGTERM, SIGINT}) {
+        TempDir dir;
+        ScopedEnv host("U3_HOST_EXEC_PATH", (dir / "host").c_str());
+        ScopedEnv data("U3_APP_DATA_PATH", (dir / "data").c_str());
+        ASSERT_EQ(RunPlayer(dir, {"--headless", "--frames=1"}).exitCode, 0);
+        ASSERT_EQ(ProfileIn(dir, ".backup"), "");
+
+        FileWritten marker(dir / "host");
+        ProgramProcess player(LUMIVEX_BIN, dir, {"--headless", "--frames=100000000"});
+        ASSERT_TRUE(marker.Wait("kill.pid", player)) << strsignal(signal);
+        ::kill(player.pid(), signal);
+        auto run = player.Wait();
+        ASSERT_FALSE(run.hung) << strsignal(signal);
+        EXPECT_EQ(run.exitCode, 0) << strsignal(signal) << "\n" << run.err;
+        EXPECT_NE(ProfileIn(dir, ".backup"), "") << strsignal(signal) << ": no save";
+    }
+}
+
+// A player started to outlive its terminal (nohup) keeps the hang-up ignored.
+TEST(Entry, AnIgnoredHangUpStaysIgnored) {
+    TempDir dir;
+    ScopedEnv host("U3_HOST_EXEC_PATH", (dir / "host").c_str());
+    ScopedEnv data("U3_APP_DATA_PATH", (dir / "data").c_str());
+    std::filesystem::create_directory(dir / "host");
+    FileWritten marker(dir / "host");
+    ProgramProcess player("/usr/bin/nohup", dir, {LUMIVEX_BIN, "--headless", "--frames=3"});
+    ASSERT_TRUE(marker.Wait("kill.pid", player));
+    ::kill(player.pid(), SIGHUP);
+    auto run = player.Wait();
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.out.starts_with("frames=3 ")) << "ran to its end: " << run.out;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/framework/EventTranslation.h"
 #include "platform/framework/FrameworkState.h"
+#include "platform/os/ShutdownSignals.h"
 
 namespace framework {
 namespace detail {
@@ -101,19 +102,28 @@ bool IsForOtherWindow(const SDL_Event& e, Uint32 id) {
     return windowId != 0 && windowId != id;
 }
 
+// The session ending, or a signal asking the player to end: one close message, and no callback
+// can refuse it.
+void EndSession() {
+    auto& s = GetState();
+    if (!s.quit) {
+        Message message;
+        message.type = MessageType::Close;
+        Dispatch(message);
+    }
+    s.quit = true;
+}
+
 void PumpEvents() {
     auto& s = GetState();
+    if (os::ShutdownRequested())
+        EndSession();
     SDL_Event event;
     Message message;
     while (SDL_PollEvent(&event)) {
+        // SDL also sends this after the close box of the last window.
         if (event.type == SDL_QUIT) {
-            // SDL also sends this after the close box of the last window: one close message.
-            if (!s.quit) {
-                message = Message{};
-                message.type = MessageType::Close;
-                Dispatch(message);
-            }
-            s.quit = true; // a signal or the session ending: no callback can refuse it
+            EndSession();
             continue;
         }
         // Events of a window that was replaced (offscreen resize) are stale.
