@@ -40,8 +40,9 @@ HRESULT CreateDevice(int adapter, bool windowed, int width, int height,
                      IsDeviceAcceptableCallback isDeviceAcceptable,
                      ModifyDeviceSettingsCallback modifyDeviceSettings);
 
-// Runs frames until the window is closed (or --frames are done), then runs the lost and
-// destroyed callbacks, writes --screenshot and closes the window. Returns GetExitCode().
+// Runs frames until the window is closed, an ending signal arrives (os/ShutdownSignals.h) or
+// --frames are done; then writes --screenshot and the --frames line (when a frame was drawn),
+// runs the lost and destroyed callbacks and closes the window. Returns GetExitCode().
 int MainLoop();
 
 // Tells the operator that the device is a software renderer and will be slow: a line on standard
