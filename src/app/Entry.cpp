@@ -14,6 +14,7 @@
 #include "platform/framework/Options.h"
 #include "platform/os/MessageBox.h"
 #include "platform/os/ProcessInfo.h"
+#include "platform/os/ShutdownSignals.h"
 
 void* g_hInstance = nullptr;
 
@@ -49,6 +50,9 @@ constexpr int kDefaultX = 0, kDefaultY = 0, kDefaultWidth = 1024, kDefaultHeight
 
 int LumivexMain(void* hInstance, const char* /*lpCmdLine*/) {
     g_hInstance = hInstance;
+    // Before the marker file tells anyone the process id: from then on a signal gets the
+    // normal end, also during the start.
+    os::InstallShutdownSignals();
 
     auto args = os::ReadProcessCommandLine();
     const std::string program =

@@ -1,5 +1,6 @@
 // Folders, file table and marker file. The U3 variables decide the folders when the program runs
-// from such a drive; each missing variable falls back on its own.
+// from such a drive; each missing variable falls back on its own, and one set to the empty text
+// counts as missing (a launcher that clears a variable must not put the files at the root).
 #include "app/Paths.h"
 
 #include <cstdlib>
@@ -27,16 +28,29 @@ const FileTableEntry kFileTable[] = {
     {&g_szDefaultFile[2], "image/Default2.jpg"},  {&g_szDefaultFile[3], "image/Default3.jpg"},
 };
 
+// Null when the variable is unset or empty.
+const char* EnvValue(const char* variableName) {
+    const char* value = std::getenv(variableName);
+    return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
 bool HasHostVariable() {
-    return std::getenv(kHostVariable) != nullptr;
+    return EnvValue(kHostVariable) != nullptr;
 }
 
 } // namespace
 
 void GetEnvOrDefault(std::string& target, const std::string& base, const char* variableName,
-                     const char* suffix) {
-    const char* value = std::getenv(variableName);
-    target = value != nullptr ? std::string(value) : base + suffix;
+                     const char* suffix, const std::filesystem::path& startFolder) {
+    const char* value = EnvValue(variableName);
+    if (value == nullptr) {
+        target = base + suffix;
+        return;
+    }
+    auto folder = (startFolder / value).lexically_normal();
+    if (!folder.has_filename() && folder.has_relative_path())
+        folder = folder.parent_path(); // no trailing separator
+    target = folder.string();
 }
 
 std::string FindApplicationFolder() {
@@ -51,21 +65,22 @@ void SetupPaths() {
 }
 
 void SetupPaths(const std::string& requestedProfile, const std::string& appFolder) {
-    // A profile named relative to where the user started the player, not to the application
-    // folder that becomes the current directory below.
+    // A requested profile and the U3 folders are named relative to where the user started the
+    // player, not to the application folder that becomes the current directory below.
     std::error_code ec;
-    g_RequestedProfile = requestedProfile.empty()
-                             ? std::string()
-                             : std::filesystem::absolute(requestedProfile, ec).string();
+    const std::filesystem::path startFolder = std::filesystem::current_path(ec);
+    g_RequestedProfile =
+        requestedProfile.empty() ? std::string() : (startFolder / requestedProfile).string();
     g_szAppFolder = appFolder;
 
     std::filesystem::current_path(g_szAppFolder, ec);
 
     if (HasHostVariable()) {
-        GetEnvOrDefault(g_szDataFolder, g_szAppFolder, "U3_APP_DATA_PATH", "/data");
-        GetEnvOrDefault(g_szHostFolder, g_szAppFolder, kHostVariable, "/host");
-        GetEnvOrDefault(g_szDeviceFolder, g_szAppFolder, "U3_DEVICE_EXEC_PATH", "/device");
-        const char* serial = std::getenv("U3_DEVICE_SERIAL");
+        GetEnvOrDefault(g_szDataFolder, g_szAppFolder, "U3_APP_DATA_PATH", "/data", startFolder);
+        GetEnvOrDefault(g_szHostFolder, g_szAppFolder, kHostVariable, "/host", startFolder);
+        GetEnvOrDefault(g_szDeviceFolder, g_szAppFolder, "U3_DEVICE_EXEC_PATH", "/device",
+                        startFolder);
+        const char* serial = EnvValue("U3_DEVICE_SERIAL");
         g_szDeviceSerial = serial != nullptr ? serial : "20080311";
     } else {
         g_szDataFolder = g_szAppFolder + "/data";

@@ -2,13 +2,15 @@
 // environment, and the process-id marker file.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "paths/FileTable.h"
 
-// target = the variable's value if it is set, else base + suffix.
+// target = the variable's value if it is set and not empty (a relative value is taken from
+// startFolder), else base + suffix.
 void GetEnvOrDefault(std::string& target, const std::string& base, const char* variableName,
-                     const char* suffix);
+                     const char* suffix, const std::filesystem::path& startFolder);
 
 // Folder of liblumivex.so, or of the executable when the player is linked into it.
 std::string FindApplicationFolder();

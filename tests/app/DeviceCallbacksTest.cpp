@@ -105,6 +105,7 @@ TEST(DeviceCallbacks, SettingsAreMultithreadedAndSoftwareWithoutHardwareVertexPr
         {true, fw::ShaderVersion(1, 1), fw::kCreateSoftwareVertexProcessing},
     };
     os::ClearRecordedBoxes();
+    os::TakePendingNotices();
     for (const auto& r : rows) {
         fw::DeviceCaps caps;
         caps.hardwareTransformAndLight = r.hardwareTransform;
@@ -115,8 +116,11 @@ TEST(DeviceCallbacks, SettingsAreMultithreadedAndSoftwareWithoutHardwareVertexPr
         EXPECT_TRUE(ModifyDeviceSettings(settings, caps));
         EXPECT_EQ(settings.behaviorFlags, r.flags | fw::kCreateMultithreaded);
     }
-    EXPECT_EQ(CountBoxes(os::BoxKind::Warning), 1u)
-        << "the software-renderer warning comes with the first settings only";
+    const auto notices = os::TakePendingNotices();
+    ASSERT_EQ(notices.size(), 1u)
+        << "the software-renderer notice comes with the first settings only";
+    EXPECT_TRUE(notices[0].starts_with("No graphics hardware was found")) << notices[0];
+    EXPECT_EQ(CountBoxes(os::BoxKind::Warning), 0u) << "a notice, never a box to press";
 }
 
 TEST(DeviceCallbacks, AFrameClearsTheBackBufferAndLeavesTheDepthTestOn) {

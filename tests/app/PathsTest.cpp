@@ -20,7 +20,12 @@ std::string ReadFile(const std::string& path) {
 
 struct U3Case {
     const char* name;
-    bool host, data, device, serial; // which variables are set
+    // Each variable's value: null when unset; "ENV" stands for the folder the player is started
+    // in, so a value without it is relative to that folder.
+    const char* host;
+    const char* data;
+    const char* device;
+    const char* serial;
     // expected folders, with "APP" and "ENV" standing for the two roots
     const char* dataFolder;
     const char* hostFolder;
@@ -51,14 +56,16 @@ TEST_P(SetupPathsTest, FoldersFileTableAndMarker) {
     const U3Case& c = GetParam();
     TempDir app, env;
     const std::string u3 = env.path().string();
+    std::filesystem::current_path(env.path());
     std::vector<std::unique_ptr<ScopedEnv>> vars;
-    auto set = [&](bool on, const char* name, const std::string& value) {
-        vars.push_back(std::make_unique<ScopedEnv>(name, on ? value.c_str() : nullptr));
+    auto set = [&](const char* name, const char* value) {
+        const std::string expanded = value != nullptr ? Expand(value, "", u3) : std::string();
+        vars.push_back(std::make_unique<ScopedEnv>(name, value ? expanded.c_str() : nullptr));
     };
-    set(c.host, "U3_HOST_EXEC_PATH", u3 + "/h");
-    set(c.data, "U3_APP_DATA_PATH", u3 + "/d");
-    set(c.device, "U3_DEVICE_EXEC_PATH", u3 + "/v");
-    set(c.serial, "U3_DEVICE_SERIAL", "SN42");
+    set("U3_HOST_EXEC_PATH", c.host);
+    set("U3_APP_DATA_PATH", c.data);
+    set("U3_DEVICE_EXEC_PATH", c.device);
+    set("U3_DEVICE_SERIAL", c.serial);
 
     SetupPaths("", app.path().string());
 
@@ -73,7 +80,8 @@ TEST_P(SetupPathsTest, FoldersFileTableAndMarker) {
 
     // Without the host variable the table hangs below the application folder even when
     // U3_DEVICE_EXEC_PATH alone is set; with it, below the device folder.
-    const std::string root = (c.host ? g_szDeviceFolder : a + "/device") + "/";
+    const bool host = c.host != nullptr && *c.host != '\0';
+    const std::string root = (host ? g_szDeviceFolder : a + "/device") + "/";
     const std::vector<std::pair<std::string*, const char*>> table = {
         {&g_szChannelFile[0], "video/Default.mpg"},   {&g_szChannelFile[1], "image/Default1.jpg"},
         {&g_szChannelFile[2], "image/Default2.jpg"},  {&g_szChannelFile[3], "video/Default.mpg"},
@@ -87,15 +95,22 @@ TEST_P(SetupPathsTest, FoldersFileTableAndMarker) {
     EXPECT_EQ(ReadFile(g_szHostFolder + "/kill.pid"), std::to_string(getpid()));
 }
 
+// A variable set but empty is as good as unset; a relative one is taken from the folder the
+// player was started in, not from the application folder it then changes to.
 INSTANTIATE_TEST_SUITE_P(
     U3, SetupPathsTest,
-    ::testing::Values(U3Case{"NoVariables", false, false, false, false, "APP/data", "APP/host",
-                             "APP/device", "20081023"},
-                      U3Case{"OnlyHost", true, false, false, false, "APP/data", "ENV/h",
-                             "APP/device", "20080311"},
-                      U3Case{"AllFour", true, true, true, true, "ENV/d", "ENV/h", "ENV/v", "SN42"},
-                      U3Case{"DeviceWithoutHost", false, true, true, true, "APP/data", "APP/host",
-                             "APP/device", "20081023"}),
+    ::testing::Values(
+        U3Case{"NoVariables", nullptr, nullptr, nullptr, nullptr, "APP/data", "APP/host",
+               "APP/device", "20081023"},
+        U3Case{"OnlyHost", "ENV/h", nullptr, nullptr, nullptr, "APP/data", "ENV/h", "APP/device",
+               "20080311"},
+        U3Case{"AllFour", "ENV/h", "ENV/d", "ENV/v", "SN42", "ENV/d", "ENV/h", "ENV/v", "SN42"},
+        U3Case{"DeviceWithoutHost", nullptr, "ENV/d", "ENV/v", "SN42", "APP/data", "APP/host",
+               "APP/device", "20081023"},
+        U3Case{"EmptyHost", "", "ENV/d", "ENV/v", "SN42", "APP/data", "APP/host", "APP/device",
+               "20081023"},
+        U3Case{"EmptyOthers", "ENV/h", "", "", "", "APP/data", "ENV/h", "APP/device", "20080311"},
+        U3Case{"Relative", "h", "d/", "./v", "SN42", "ENV/d", "ENV/h", "ENV/v", "SN42"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SetupPaths, LongPathsAreKeptWhole) {

@@ -50,6 +50,36 @@ TEST(MessageBox, UnattendedBoxIsOneLineOnStandardErrorAndRecorded) {
     os::ClearRecordedBoxes();
 }
 
+// A notice never waits for a person: it takes the line even where boxes are interactive, and
+// waits, bounded, for the feedback line to take it.
+TEST(MessageBox, ANoticeIsALineAndWaitsForTheFeedbackLine) {
+    os::ClearRecordedBoxes();
+    os::TakePendingNotices();
+    os::SetUnattendedBoxes(false);
+    int interactiveCalls = 0;
+    os::SetInteractiveBoxHandler([&](os::BoxKind, const std::string&, const std::string&) {
+        ++interactiveCalls;
+        return true;
+    });
+    testing::internal::CaptureStderr();
+    os::WarningNotice("slow renderer");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Warning: slow renderer\n");
+    EXPECT_EQ(interactiveCalls, 0);
+    EXPECT_TRUE(os::RecordedBoxes().empty());
+    EXPECT_EQ(os::TakePendingNotices(), std::vector<std::string>{"slow renderer"});
+    EXPECT_TRUE(os::TakePendingNotices().empty()) << "taken once";
+
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 100; ++i)
+        os::WarningNotice(std::to_string(i));
+    testing::internal::GetCapturedStderr();
+    const auto pending = os::TakePendingNotices();
+    ASSERT_EQ(pending.size(), 16u);
+    EXPECT_EQ(pending.front(), "84");
+    EXPECT_EQ(pending.back(), "99");
+    os::SetInteractiveBoxHandler(nullptr);
+}
+
 TEST(FormatString, NeverCutsLongText) {
     const std::string path(5000, 'p');
     const auto text =

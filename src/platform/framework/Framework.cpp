@@ -245,10 +245,11 @@ HRESULT CreateDevice(int adapter, bool windowed, int width, int height,
     return S_OK;
 }
 
+// A notice, not a box: a sign with software GL must start by itself, with nobody to press OK.
 void DisplaySwitchingToRefWarning() {
-    os::WarningBox("No graphics hardware was found: the player draws with the software renderer "
-                   "(" +
-                   GetState().caps.renderer + "), which is slow.");
+    os::WarningNotice("No graphics hardware was found: the player draws with the software "
+                      "renderer (" +
+                      GetState().caps.renderer + "), which is slow.");
 }
 
 void CloseWindow() {

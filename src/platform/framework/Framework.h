@@ -40,11 +40,13 @@ HRESULT CreateDevice(int adapter, bool windowed, int width, int height,
                      IsDeviceAcceptableCallback isDeviceAcceptable,
                      ModifyDeviceSettingsCallback modifyDeviceSettings);
 
-// Runs frames until the window is closed (or --frames are done), then runs the lost and
-// destroyed callbacks, writes --screenshot and closes the window. Returns GetExitCode().
+// Runs frames until the window is closed, an ending signal arrives (os/ShutdownSignals.h) or
+// --frames are done; then writes --screenshot and the --frames line (when a frame was drawn),
+// runs the lost and destroyed callbacks and closes the window. Returns GetExitCode().
 int MainLoop();
 
-// Tells the operator that the device is a software renderer and will be slow.
+// Tells the operator that the device is a software renderer and will be slow: a line on standard
+// error and a pending notice for the feedback line (os::WarningNotice), never a box to press.
 void DisplaySwitchingToRefWarning();
 
 // Ends the main loop after the current frame, as closing the window does.

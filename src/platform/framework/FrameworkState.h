@@ -54,6 +54,7 @@ struct State {
     double time = 0;
     float elapsedTime = 0;
     bool quit = false;
+    bool framePending = false; // drawn, not yet shown (--screenshot keeps it back a moment)
     int exitCode = 0;
     FrameStats stats;
     Screenshot screenshot;

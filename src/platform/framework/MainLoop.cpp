@@ -1,12 +1,13 @@
 // The main loop: window messages, posted tasks, a settled window change (lost -> reset), then
-// frame move, frame render and present; at the end lost -> destroyed, the screenshot and the
-// summary line. No heap allocation per frame happens here.
+// frame move, frame render and present; at the end the screenshot and the summary line, then
+// lost -> destroyed. No heap allocation per frame happens here.
 #include <cstdio>
 
 #include <SDL2/SDL.h>
 
 #include "platform/framework/EventTranslation.h"
 #include "platform/framework/FrameworkState.h"
+#include "platform/os/ShutdownSignals.h"
 
 namespace framework {
 namespace detail {
@@ -101,19 +102,28 @@ bool IsForOtherWindow(const SDL_Event& e, Uint32 id) {
     return windowId != 0 && windowId != id;
 }
 
+// The session ending, or a signal asking the player to end: one close message, and no callback
+// can refuse it.
+void EndSession() {
+    auto& s = GetState();
+    if (!s.quit) {
+        Message message;
+        message.type = MessageType::Close;
+        Dispatch(message);
+    }
+    s.quit = true;
+}
+
 void PumpEvents() {
     auto& s = GetState();
+    if (os::ShutdownRequested())
+        EndSession();
     SDL_Event event;
     Message message;
     while (SDL_PollEvent(&event)) {
+        // SDL also sends this after the close box of the last window.
         if (event.type == SDL_QUIT) {
-            // SDL also sends this after the close box of the last window: one close message.
-            if (!s.quit) {
-                message = Message{};
-                message.type = MessageType::Close;
-                Dispatch(message);
-            }
-            s.quit = true; // a signal or the session ending: no callback can refuse it
+            EndSession();
             continue;
         }
         // Events of a window that was replaced (offscreen resize) are stale.
@@ -122,6 +132,18 @@ void PumpEvents() {
         if (TranslateEvent(event, message))
             Dispatch(message);
     }
+}
+
+// Shows the frame drawn last. A run with --screenshot keeps it back until the events and tasks
+// after it were handled: when they end the run it is the last frame, the only one read back.
+void PresentFrame() {
+    auto& s = GetState();
+    if (!s.framePending)
+        return;
+    s.framePending = false;
+    if (s.quit && !s.options.screenshot.empty())
+        s.screenshot.Capture(s.backBuffer.width, s.backBuffer.height);
+    s.window.Swap();
 }
 
 void RunFrame() {
@@ -133,19 +155,20 @@ void RunFrame() {
         Callbacks().frameMove(*s.device, s.time, s.elapsedTime);
     if (Callbacks().frameRender)
         Callbacks().frameRender(*s.device, s.time, s.elapsedTime);
-    // A run may end at any frame (Esc, a signal), so each frame is kept until the next.
-    if (!s.options.screenshot.empty())
-        s.screenshot.Capture(s.backBuffer.width, s.backBuffer.height);
-    s.window.Swap();
+    if (s.options.frames && s.stats.Frames() + 1 >= *s.options.frames)
+        s.quit = true;
+    s.framePending = true;
+    if (s.quit || s.options.screenshot.empty())
+        PresentFrame();
     s.stats.OnFrame(ClockNow() - s.startTime, s.backBuffer.width, s.backBuffer.height,
                     s.settings.vsync);
-    if (s.options.frames && s.stats.Frames() >= *s.options.frames)
-        s.quit = true;
 }
 
+// After a start that failed, or a run ended before its first frame, there is no picture to
+// write and nothing to sum up: both stay silent.
 void WriteScreenshot() {
     auto& s = GetState();
-    if (s.options.screenshot.empty())
+    if (s.options.screenshot.empty() || s.stats.Frames() == 0)
         return;
     std::string error;
     if (!s.screenshot.WritePng(s.options.screenshot, error)) {
@@ -160,11 +183,11 @@ std::function<std::string()>& SummarySuffix() {
     return suffix;
 }
 
-void PrintSummary(double loopStart) {
+// The rate of the frames themselves: writing the screenshot comes after the loop's time.
+void PrintSummary(double seconds) {
     const auto& s = GetState();
-    if (!s.options.frames)
+    if (!s.options.frames || s.stats.Frames() == 0)
         return;
-    const double seconds = ClockNow() - loopStart;
     const long frames = s.stats.Frames();
     const std::string suffix = SummarySuffix() ? " " + SummarySuffix()() : std::string();
     std::printf("frames=%ld seconds=%.3f fps=%.2f%s\n", frames, seconds,
@@ -213,14 +236,16 @@ int MainLoop() {
     while (s.device && !s.quit) {
         PumpEvents();
         Tasks().RunPending();
+        PresentFrame();
         if (WindowChangeDue())
             ApplyWindowChange();
         if (s.quit || !s.device)
             break;
         RunFrame();
     }
+    const double seconds = ClockNow() - loopStart;
     WriteScreenshot();
-    PrintSummary(loopStart);
+    PrintSummary(seconds);
     Shutdown();
     return s.exitCode;
 }

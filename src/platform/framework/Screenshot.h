@@ -1,6 +1,5 @@
-// The back buffer kept for --screenshot: read back before each frame is presented (into a buffer
-// that is reused while the size stays; about a millisecond at 1024 x 768 on llvmpipe), written as
-// an upright RGB PNG when the run ends.
+// The back buffer kept for --screenshot: the run's last frame, read back before it is presented
+// (the main loop knows which frame that is), written as an upright RGB PNG when the run ends.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,9 @@
-// The message-box layer: record, then show interactively or as one line on standard error.
+// The message-box layer: record, then show interactively or as one line on standard error; and
+// the notices that only ever take the line.
 #include "platform/os/MessageBox.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace os {
 namespace {
@@ -11,6 +13,14 @@ bool g_unattended = false;
 std::vector<BoxRecord> g_recorded;
 // A player that runs for months keeps only the latest boxes.
 constexpr std::size_t kMaxRecorded = 256;
+std::vector<std::string> g_pendingNotices;
+// Until a feedback line takes them, only the latest few: it shows one line at a time.
+constexpr std::size_t kMaxPendingNotices = 16;
+
+void PrintLine(const std::string& caption, const std::string& text) {
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    std::fflush(stderr);
+}
 
 } // namespace
 
@@ -29,8 +39,7 @@ void ShowBox(BoxKind kind, const std::string& caption, const std::string& text) 
     if (kind != BoxKind::Notice && !g_unattended && g_interactiveHandler &&
         g_interactiveHandler(kind, caption, text))
         return;
-    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-    std::fflush(stderr);
+    PrintLine(caption, text);
 }
 
 void ErrorBox(const std::string& text) {
@@ -54,6 +63,17 @@ const std::vector<BoxRecord>& RecordedBoxes() {
 }
 void ClearRecordedBoxes() {
     g_recorded.clear();
+}
+
+void WarningNotice(const std::string& text) {
+    PrintLine("Warning", text);
+    if (g_pendingNotices.size() == kMaxPendingNotices)
+        g_pendingNotices.erase(g_pendingNotices.begin());
+    g_pendingNotices.push_back(text);
+}
+
+std::vector<std::string> TakePendingNotices() {
+    return std::exchange(g_pendingNotices, {});
 }
 
 } // namespace os

@@ -44,4 +44,11 @@ void Notice(const std::string& text, const std::string& caption);
 const std::vector<BoxRecord>& RecordedBoxes();
 void ClearRecordedBoxes();
 
+// Non-fatal news that must never wait for a person, interactive or not: one line
+// "Warning: TEXT" on standard error at once, and kept for the panel's feedback line, which takes
+// it once the panel exists. Not a box, so not recorded as one.
+void WarningNotice(const std::string& text);
+// The notices the feedback line has not shown yet, oldest first; taking them empties the list.
+std::vector<std::string> TakePendingNotices();
+
 } // namespace os

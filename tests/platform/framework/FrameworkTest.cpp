@@ -360,6 +360,65 @@ TEST_F(FrameworkRun, ARunEndedByEscapeKeepsItsLastFrameAsTheScreenshot) {
     EXPECT_EQ(image.At(320, 240)[1], 255) << "the second, last frame";
 }
 
+// Counts back-buffer reads. epoxy calls GL through one pointer a function; once the real
+// function is resolved, the test puts a counter in front of it.
+decltype(epoxy_glReadPixels) g_realReadPixels = nullptr;
+int g_reads = 0;
+
+void EPOXY_CALLSPEC CountingReadPixels(GLint x, GLint y, GLsizei width, GLsizei height,
+                                       GLenum format, GLenum type, void* pixels) {
+    ++g_reads;
+    g_realReadPixels(x, y, width, height, format, type, pixels);
+}
+
+TEST_F(FrameworkRun, OnlyTheLastFrameIsReadForTheScreenshot) {
+    struct Case {
+        const char* what;
+        int lastFrame;
+        std::function<void(int)> onFrame; // ends the run at lastFrame, unless --frames does
+    };
+    const Case cases[] = {
+        {"--frames", 5, nullptr},
+        {"Escape", 2,
+         [](int n) {
+             if (n == 2)
+                 PushKey(SDLK_ESCAPE, KMOD_NONE);
+         }},
+        {"a task", 3,
+         [](int n) {
+             if (n == 3)
+                 fw::PostTask([] { fw::CloseWindow(); });
+         }},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        frame = 0;
+        g_reads = 0;
+        options.frames = c.onFrame ? 100 : c.lastFrame;
+        options.screenshot = dir / "shot.png";
+        onFrame = c.onFrame;
+        onRender = [this] {
+            if (g_realReadPixels == nullptr) {
+                std::uint8_t pixel[4];
+                glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+                g_realReadPixels = epoxy_glReadPixels;
+                epoxy_glReadPixels = CountingReadPixels;
+            }
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glClearColor(static_cast<float>(frame) * 10 / 255, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        };
+        EXPECT_EQ(Run(), 0) << c.what;
+        epoxy_glReadPixels = g_realReadPixels;
+        g_realReadPixels = nullptr;
+        EXPECT_EQ(frame, c.lastFrame) << c.what;
+        EXPECT_EQ(g_reads, 1) << c.what;
+        RgbImage image;
+        ASSERT_TRUE(ReadPng(dir / "shot.png", image)) << c.what;
+        EXPECT_EQ(image.At(320, 240)[0], c.lastFrame * 10) << c.what << ": the last frame";
+    }
+}
+
 TEST_F(FrameworkRun, AnUnwritableScreenshotIsAFailingExitCode) {
     options.screenshot = "/no/such/folder/shot.png";
     testing::internal::CaptureStderr();
