@@ -121,6 +121,7 @@ TEST(DeviceCallbacks, SettingsAreMultithreadedAndSoftwareWithoutHardwareVertexPr
         << "the software-renderer notice comes with the first settings only";
     EXPECT_TRUE(notices[0].starts_with("No graphics hardware was found")) << notices[0];
     EXPECT_EQ(CountBoxes(os::BoxKind::Warning), 0u) << "a notice, never a box to press";
+    EXPECT_EQ(CountBoxes(os::BoxKind::Notice), 1u);
 }
 
 TEST(DeviceCallbacks, AFrameClearsTheBackBufferAndLeavesTheDepthTestOn) {

@@ -62,16 +62,17 @@ TEST(MessageBox, ANoticeIsALineAndWaitsForTheFeedbackLine) {
         return true;
     });
     testing::internal::CaptureStderr();
-    os::WarningNotice("slow renderer");
+    os::Notice("slow renderer", "Warning");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Warning: slow renderer\n");
     EXPECT_EQ(interactiveCalls, 0);
-    EXPECT_TRUE(os::RecordedBoxes().empty());
+    ASSERT_EQ(os::RecordedBoxes().size(), 1u);
+    EXPECT_EQ(os::RecordedBoxes()[0].kind, os::BoxKind::Notice);
     EXPECT_EQ(os::TakePendingNotices(), std::vector<std::string>{"slow renderer"});
     EXPECT_TRUE(os::TakePendingNotices().empty()) << "taken once";
 
     testing::internal::CaptureStderr();
     for (int i = 0; i < 100; ++i)
-        os::WarningNotice(std::to_string(i));
+        os::Notice(std::to_string(i), "Warning");
     testing::internal::GetCapturedStderr();
     const auto pending = os::TakePendingNotices();
     ASSERT_EQ(pending.size(), 16u);

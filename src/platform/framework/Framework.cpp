@@ -247,9 +247,9 @@ HRESULT CreateDevice(int adapter, bool windowed, int width, int height,
 
 // A notice, not a box: a sign with software GL must start by itself, with nobody to press OK.
 void DisplaySwitchingToRefWarning() {
-    os::WarningNotice("No graphics hardware was found: the player draws with the software "
-                      "renderer (" +
-                      GetState().caps.renderer + "), which is slow.");
+    os::Notice("No graphics hardware was found: the player draws with the software renderer (" +
+                   GetState().caps.renderer + "), which is slow.",
+               "Warning");
 }
 
 void CloseWindow() {

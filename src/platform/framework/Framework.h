@@ -46,7 +46,7 @@ HRESULT CreateDevice(int adapter, bool windowed, int width, int height,
 int MainLoop();
 
 // Tells the operator that the device is a software renderer and will be slow: a line on standard
-// error and a pending notice for the feedback line (os::WarningNotice), never a box to press.
+// error and a pending notice for the feedback line (os::Notice), never a box to press.
 void DisplaySwitchingToRefWarning();
 
 // Ends the main loop after the current frame, as closing the window does.

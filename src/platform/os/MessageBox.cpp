@@ -56,6 +56,9 @@ void PlainBox(const std::string& text, const std::string& caption) {
 }
 void Notice(const std::string& text, const std::string& caption) {
     ShowBox(BoxKind::Notice, caption, text);
+    if (g_pendingNotices.size() == kMaxPendingNotices)
+        g_pendingNotices.erase(g_pendingNotices.begin());
+    g_pendingNotices.push_back(text);
 }
 
 const std::vector<BoxRecord>& RecordedBoxes() {
@@ -63,13 +66,6 @@ const std::vector<BoxRecord>& RecordedBoxes() {
 }
 void ClearRecordedBoxes() {
     g_recorded.clear();
-}
-
-void WarningNotice(const std::string& text) {
-    PrintLine("Warning", text);
-    if (g_pendingNotices.size() == kMaxPendingNotices)
-        g_pendingNotices.erase(g_pendingNotices.begin());
-    g_pendingNotices.push_back(text);
 }
 
 std::vector<std::string> TakePendingNotices() {

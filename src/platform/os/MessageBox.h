@@ -37,17 +37,14 @@ void ErrorBox(const std::string& text);
 void WarningBox(const std::string& text);
 void AlertBox(const std::string& text);
 void PlainBox(const std::string& text, const std::string& caption);
-// For news that must not wait for anyone, as from inside a frame: recorded like a box, but always
-// "CAPTION: TEXT" on standard error, also when boxes are interactive.
+// For news that must never wait for a person, as from inside a frame or a software renderer at
+// start: recorded like a box, but always "CAPTION: TEXT" on standard error, also when boxes are
+// interactive; and kept for the panel's feedback line, which takes it once the panel exists.
 void Notice(const std::string& text, const std::string& caption);
 
 const std::vector<BoxRecord>& RecordedBoxes();
 void ClearRecordedBoxes();
 
-// Non-fatal news that must never wait for a person, interactive or not: one line
-// "Warning: TEXT" on standard error at once, and kept for the panel's feedback line, which takes
-// it once the panel exists. Not a box, so not recorded as one.
-void WarningNotice(const std::string& text);
 // The notices the feedback line has not shown yet, oldest first; taking them empties the list.
 std::vector<std::string> TakePendingNotices();
 
