@@ -230,9 +230,11 @@ TEST_F(DefaultShow, SurvivesAResizeAndAFullScreenToggleAtTheStoredVolumes) {
         }
         EXPECT_EQ(o.volumes, storedVolumes) << size;
     }
-    // The software renderer's warning only.
-    for (const auto& box : os::RecordedBoxes())
-        EXPECT_EQ(box.kind, os::BoxKind::Warning) << box.text;
+    // The software renderer's notice only.
+    for (const auto& box : os::RecordedBoxes()) {
+        EXPECT_EQ(box.kind, os::BoxKind::Notice) << box.text;
+        EXPECT_TRUE(box.text.starts_with("No graphics hardware was found")) << box.text;
+    }
 }
 
 } // namespace
