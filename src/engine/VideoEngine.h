@@ -51,7 +51,7 @@ public:
     void ResetParameters();
     void ReleaseAll();
 
-    // Mixer resources and the frame (MixerRender.cpp).
+    // Mixer resources and the frame (EngineRender.cpp).
     HRESULT CreateChannelQuad(gfx::Device& device, int channel);
     void SetUvBase(unsigned width, unsigned height);
     HRESULT CreateChannelRenderTarget(gfx::Device& device, int channel);

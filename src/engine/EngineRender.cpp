@@ -1,11 +1,13 @@
 // The engine's mixer resources and the frame: channel passes (only for channels with a new frame),
 // the composition by the selected technique, and the colour-control pass into the back buffer, then
-// the playlist step. Window thread; a channel pass holds the channel's lock.
+// the playlist step. The mixer's helpers make the targets and draw the passes. Window thread; a
+// channel pass holds the channel's lock.
+#include "engine/VideoEngine.h"
+
 #include <array>
 
 #include "database/Schema.h"
 #include "engine/ShaderSelection.h"
-#include "engine/VideoEngine.h"
 #include "mixer/CompositionPass.h"
 #include "mixer/MixerParameters.h"
 #include "mixer/MixerPasses.h"

@@ -1,7 +1,7 @@
 // The mixer's frame on the real GL device with real channels: which channel each sampler shows,
 // what an empty technique list or a short sampler table draws, the render-target sizes, and that a
 // channel without a new frame is not drawn again.
-#include "engine/EngineFixtures.h"
+#include "EngineFixtures.h"
 
 namespace {
 
