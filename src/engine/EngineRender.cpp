@@ -5,6 +5,7 @@
 #include "engine/VideoEngine.h"
 
 #include <array>
+#include <string_view>
 
 #include "database/Schema.h"
 #include "engine/ShaderSelection.h"
@@ -131,8 +132,11 @@ void VideoEngine::DrawChannels(gfx::Device& device) {
 void VideoEngine::ComposeChannels(gfx::Device& device) {
     const bool haveTechnique =
         shaderIndex >= 0 && shaderIndex < static_cast<int>(g_TechniqueNames.size());
-    effect->SetTechnique(haveTechnique ? g_TechniqueNames[static_cast<std::size_t>(shaderIndex)]
-                                       : std::string(kTechniqueSimple));
+    // A view, not a copy: a steady frame allocates nothing.
+    const std::string_view technique =
+        haveTechnique ? std::string_view(g_TechniqueNames[static_cast<std::size_t>(shaderIndex)])
+                      : std::string_view(kTechniqueSimple);
+    effect->SetTechnique(technique);
     CompositionPictures pictures{};
     for (int j = 0; j < kChannelCount; ++j)
         pictures[static_cast<std::size_t>(j)] = ChannelPicture(g_nSamplerChannel[j]);
