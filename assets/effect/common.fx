@@ -14,6 +14,7 @@ uniform sampler2D SamplerTex1;
 uniform sampler2D SamplerTex2;
 uniform sampler2D SamplerTex3;
 uniform float g_fAlpha;
+// Seconds, 0..24 and round again: every animation repeats on a period that divides 24 s.
 uniform float Timer;
 uniform float Fade;
 uniform float Wipe;

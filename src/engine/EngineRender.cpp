@@ -141,7 +141,7 @@ void VideoEngine::ComposeChannels(gfx::Device& device) {
     for (int j = 0; j < kChannelCount; ++j)
         pictures[static_cast<std::size_t>(j)] = ChannelPicture(g_nSamplerChannel[j]);
     const CompositionValues values{.alpha = MixerAlpha(alpha),
-                                   .timer = static_cast<float>(framework::GetTime()),
+                                   .timer = MixerTimer(framework::GetTime()),
                                    .fade = fade,
                                    .wipe = wipe,
                                    .wipeSoft = wipeSoft,

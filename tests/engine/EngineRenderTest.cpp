@@ -1,7 +1,10 @@
-// The mixer's frame on the real GL device with real channels: which channel each sampler shows,
-// what an empty technique list or a short sampler table draws, the render-target sizes, and that a
-// channel without a new frame is not drawn again.
+// The engine's frame on the real GL device with real channels: which channel each sampler shows,
+// what an empty technique list or a short sampler table draws, the render-target sizes, the timer
+// after days, and that a channel without a new frame is not drawn again.
 #include "EngineFixtures.h"
+
+#include "mixer/MixerParameters.h"
+#include "platform/framework/Framework.h"
 
 namespace {
 
@@ -96,6 +99,64 @@ TEST_F(EngineTest, RenderTargetsTakeTheVideoTextureSizes) {
     EXPECT_EQ(engine.compositeSurface->Width(), 1280);
     EXPECT_EQ(engine.compositeSurface->Height(), 720);
 }
+
+class TimerTest : public EngineTest, public ::testing::WithParamInterface<double> {};
+
+// After days of application time "Timer" still moves a sixtieth of a second a frame (a float of
+// the time itself would move in steps of a quarter second after 30 days), wrapping where every
+// animation of the effect joins up.
+TEST_P(TimerTest, MovesSmoothlyAfterDaysOfApplicationTime) {
+    namespace fw = framework;
+    double now = 0.0;
+    fw::SetClock([&] { return now; });
+    ASSERT_TRUE(CreateVideoEngine());
+    VideoEngine& engine = *g_pVideoEngine;
+    gfx::Device* built = nullptr;
+    fw::SetCallbackDeviceReset([&](gfx::Device& device, const fw::BackBufferDesc&) {
+        built = &device;
+        return engine.BuildChannels(device);
+    });
+    fw::SetCallbackDeviceLost([&] { engine.SaveAndRelease(*built); });
+    std::vector<float> timers;
+    fw::SetCallbackFrameMove([&](gfx::Device&, double, float) { now += 1.0 / 60; });
+    fw::SetCallbackFrameRender([&](gfx::Device& device, double, float) {
+        ASSERT_EQ(device.BeginScene(), S_OK);
+        engine.Render(device);
+        device.EndScene();
+        float timer = -1.0f;
+        engine.effect->GetFloatArray("Timer", &timer, 1);
+        timers.push_back(timer);
+    });
+    fw::Options options;
+    options.headless = true;
+    options.frames = 12;
+    options.width = 64;
+    options.height = 48;
+    ASSERT_EQ(fw::Init(options), S_OK);
+    ASSERT_EQ(fw::CreateWindow("timer", 0, 0), S_OK);
+    ASSERT_EQ(fw::CreateDevice(0, true, 64, 48, nullptr, nullptr), S_OK);
+    now = GetParam();
+    EXPECT_EQ(fw::MainLoop(), 0);
+    fw::SetClock(nullptr);
+    ASSERT_EQ(timers.size(), 12u);
+    int wraps = 0;
+    for (std::size_t i = 1; i < timers.size(); ++i) {
+        const float step = timers[i] - timers[i - 1];
+        if (step < 0.0f) {
+            ++wraps;
+            EXPECT_LT(timers[i], 0.1f) << i;
+        } else {
+            EXPECT_NEAR(step, 1.0f / 60, 1e-4) << i;
+        }
+        EXPECT_GE(timers[i], 0.0f);
+        EXPECT_LT(timers[i], kTimerPeriodSeconds);
+    }
+    EXPECT_EQ(wraps, 1);
+}
+
+// 30 and 365 days, a tenth of a second before a whole number of periods.
+INSTANTIATE_TEST_SUITE_P(, TimerTest, ::testing::Values(30 * 86400.0 - 0.1, 365 * 86400.0 - 0.1),
+                         [](const auto& info) { return info.index == 0 ? "30days" : "365days"; });
 
 TEST_F(EngineTest, ChannelWithoutNewFrameIsNotDrawnAgain) {
     VideoEngine& engine = Start();
