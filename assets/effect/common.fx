@@ -6,6 +6,8 @@ prelude {
 #version 330 core
 uniform mat4 WorldViewProj;
 uniform float UvOffsetToUse;
+// Sample offsets for the channel whose quad was made last, not the one a technique reads: a filter
+// takes its texel size from its own sampler (textureSize).
 uniform vec4 UvBase[20];
 uniform float SrcTexWidth;
 uniform float SrcTexHeight;

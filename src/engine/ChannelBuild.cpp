@@ -189,6 +189,7 @@ void VideoEngine::ReleaseAll() {
     savedDepthStencil = nullptr;
     compositeSurface = nullptr;
     compositeTexture.reset();
+    compositeQuad_.reset();
 }
 
 HRESULT VideoEngine::ReleaseChannel(gfx::Device& /*device*/, int channel) {

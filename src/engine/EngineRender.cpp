@@ -63,7 +63,12 @@ HRESULT VideoEngine::CreateCompositeRenderTarget(gfx::Device& device) {
     std::array<const gfx::Texture*, kChannelCount> textures{};
     for (int c = 0; c < kChannelCount; ++c)
         textures[static_cast<std::size_t>(c)] = videoTexture[static_cast<std::size_t>(c)].get();
-    return ::CreateCompositeRenderTarget(device, textures, &compositeTexture, &compositeSurface);
+    const HRESULT hr =
+        ::CreateCompositeRenderTarget(device, textures, &compositeTexture, &compositeSurface);
+    if (FAILED(hr))
+        return hr;
+    return CreateQuadVertices(device, static_cast<unsigned>(compositeSurface->Width()),
+                              static_cast<unsigned>(compositeSurface->Height()), &compositeQuad_);
 }
 
 HRESULT VideoEngine::DrawEffect(gfx::Device& device) {
@@ -147,6 +152,7 @@ void VideoEngine::ComposeChannels(gfx::Device& device) {
                                    .wipeSoft = wipeSoft,
                                    .angle = angle,
                                    .slant = slant};
+    device.SetStreamSource(0, compositeQuad_.get(), 0, kQuadStride);
     DrawComposition(device, *effect, compositeSurface, pictures, values);
 }
 

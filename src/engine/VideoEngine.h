@@ -124,6 +124,9 @@ private:
     std::array<long, kChannelCount> overwritten_{};   // written but replaced before drawn
     // The previous file's picture, kept across a playlist step until the new file is drawn.
     std::array<std::unique_ptr<gfx::Texture>, kChannelCount> heldPicture_;
+    // The quad the composition and the final pass draw with, made for the composite's size: they
+    // sample at its pixel centres whatever the size of the channel whose quad was made last.
+    std::unique_ptr<gfx::VertexBuffer> compositeQuad_;
 };
 
 // Null until CreateVideoEngine succeeds; never deleted.

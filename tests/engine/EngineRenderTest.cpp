@@ -1,6 +1,6 @@
 // The engine's frame on the real GL device with real channels: which channel each sampler shows,
-// what an empty technique list or a short sampler table draws, the render-target sizes, the timer
-// after days, and that a channel without a new frame is not drawn again.
+// what an empty technique list or a short sampler table draws, the render-target sizes, the
+// filters' texel sizes, and that a channel without a new frame is not drawn again.
 #include "EngineFixtures.h"
 
 #include "mixer/MixerParameters.h"
@@ -99,6 +99,62 @@ TEST_F(EngineTest, RenderTargetsTakeTheVideoTextureSizes) {
     EXPECT_EQ(engine.compositeSurface->Width(), 1280);
     EXPECT_EQ(engine.compositeSurface->Height(), 720);
 }
+
+struct FilterCase {
+    const char* technique;
+    int samplerChannel[4];
+};
+
+void PrintTo(const FilterCase& row, std::ostream* out) {
+    *out << row.technique;
+}
+
+class ChannelFilterTest : public EngineTest, public ::testing::WithParamInterface<FilterCase> {
+protected:
+    // The composite the technique draws from red and green squares on channel 1 and pure green
+    // on channel 3, with `lastChannel` on channel 4, whose quad is made last.
+    std::vector<std::uint32_t> Composite(const std::string& lastChannel) {
+        const FilterCase& row = GetParam();
+        const std::string files[4] = {Media2().checkers640(), Media2().solid(3), Media2().solid(1),
+                                      lastChannel};
+        for (int c = 0; c < 4; ++c)
+            g_Database.ExecuteFormat("UPDATE tb_control SET path = %s WHERE channel = %d",
+                                     SqlText(files[c]).c_str(), c);
+        SelectTechnique(row.technique);
+        VideoEngine& engine = Start();
+        for (int j = 0; j < 4; ++j)
+            g_nSamplerChannel[j] = row.samplerChannel[j];
+        Frame(engine);
+        auto composite = gl_.Read(engine.compositeSurface);
+        delete g_pVideoEngine;
+        g_pVideoEngine = nullptr;
+        g_TechniqueNames.clear();
+        return composite;
+    }
+};
+
+// Blur, edges, softening and a keyed background's defocus step by the texels of the channel they
+// filter, and every composition samples the channels at the composite's pixel centres: a small
+// picture on channel 4, whose quad is made last, changes nothing of them.
+TEST_P(ChannelFilterTest, TakesTheTexelSizeOfTheChannelItFilters) {
+    const auto sameSize = Composite(Media2().checkers640());
+    const auto small = Composite(Media2().small160());
+    ASSERT_EQ(sameSize.size(), 640u * 480u);
+    ASSERT_EQ(small.size(), sameSize.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < small.size(); ++i)
+        differing += Near(small[i], sameSize[i], 2) ? 0 : 1;
+    EXPECT_EQ(differing, 0) << GetParam().technique;
+}
+
+INSTANTIATE_TEST_SUITE_P(, ChannelFilterTest,
+                         ::testing::Values(FilterCase{"SoloChannel_1", {0, 1, 2, 3}},
+                                           FilterCase{"SoloChannel_Gaussian_1", {0, 1, 2, 3}},
+                                           FilterCase{"SoloChannel_Bilinear_1", {0, 1, 2, 3}},
+                                           FilterCase{"SoloChannel_Edge_1", {0, 1, 2, 3}},
+                                           FilterCase{"DuoChannel_ChromaKey_Green_DOF_Sepia",
+                                                      {2, 0, 1, 3}}),
+                         [](const auto& info) { return std::string(info.param.technique); });
 
 class TimerTest : public EngineTest, public ::testing::WithParamInterface<double> {};
 
