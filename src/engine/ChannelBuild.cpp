@@ -223,6 +223,7 @@ HRESULT VideoEngine::RebuildChannel(gfx::Device& device, int channel) {
         return E_FAIL;
     if (hr = CreateChannelDrawing(device, channel); FAILED(hr))
         return hr;
+    GrowComposite(device, channel);
     graph[channel]->SetVolume(GraphVolume(mute[channel], volume[channel]));
     graph[channel]->Run();
     SignalChannelsBuilt(true);

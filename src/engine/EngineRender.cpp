@@ -63,12 +63,29 @@ HRESULT VideoEngine::CreateCompositeRenderTarget(gfx::Device& device) {
     std::array<const gfx::Texture*, kChannelCount> textures{};
     for (int c = 0; c < kChannelCount; ++c)
         textures[static_cast<std::size_t>(c)] = videoTexture[static_cast<std::size_t>(c)].get();
-    const HRESULT hr =
-        ::CreateCompositeRenderTarget(device, textures, &compositeTexture, &compositeSurface);
+    std::unique_ptr<gfx::Texture> texture;
+    gfx::Surface* surface = nullptr;
+    HRESULT hr = ::CreateCompositeRenderTarget(device, textures, &texture, &surface);
+    std::unique_ptr<gfx::VertexBuffer> quad;
+    if (SUCCEEDED(hr))
+        hr = CreateQuadVertices(device, static_cast<unsigned>(surface->Width()),
+                                static_cast<unsigned>(surface->Height()), &quad);
+    // On failure the composite made before, if any, stays.
     if (FAILED(hr))
         return hr;
-    return CreateQuadVertices(device, static_cast<unsigned>(compositeSurface->Width()),
-                              static_cast<unsigned>(compositeSurface->Height()), &compositeQuad_);
+    compositeTexture = std::move(texture);
+    compositeSurface = surface;
+    compositeQuad_ = std::move(quad);
+    return hr;
+}
+
+void VideoEngine::GrowComposite(gfx::Device& device, int channel) {
+    gfx::SurfaceDesc desc{};
+    if (compositeSurface == nullptr || videoTexture[channel] == nullptr ||
+        FAILED(videoTexture[channel]->GetLevelDesc(0, &desc)))
+        return;
+    if (desc.width > compositeSurface->Width() || desc.height > compositeSurface->Height())
+        CreateCompositeRenderTarget(device);
 }
 
 HRESULT VideoEngine::DrawEffect(gfx::Device& device) {

@@ -107,6 +107,9 @@ public:
 private:
     HRESULT OpenWithDefault(gfx::Device& device, int channel);
     HRESULT CreateChannelDrawing(gfx::Device& device, int channel);
+    // After a rebuild: a composite smaller than the channel's new texture is made again, as large
+    // as the largest channel; one that cannot be made leaves the one there was (its box said why).
+    void GrowComposite(gfx::Device& device, int channel);
     void DrawChannels(gfx::Device& device);
     void ComposeChannels(gfx::Device& device);
     void DrawFinalPass(gfx::Device& device);

@@ -100,6 +100,21 @@ TEST_F(EngineTest, RenderTargetsTakeTheVideoTextureSizes) {
     EXPECT_EQ(engine.compositeSurface->Height(), 720);
 }
 
+// A playlist that moves to a larger file makes the composite as large, so the new picture is not
+// drawn through the smaller one's target; a smaller file after it keeps the composite.
+TEST_F(EngineTest, CompositeGrowsWhenAPlaylistMovesToALargerFile) {
+    SetPlaylist(0, {Media2().rgb640(), Media2().rgb1280(), Media2().solid(0)});
+    VideoEngine& engine = Start();
+    EXPECT_EQ(engine.compositeSurface->Width(), 640);
+    EXPECT_EQ(engine.compositeSurface->Height(), 480);
+    for (int step = 0; step < 2; ++step) {
+        EndStills(engine);
+        EXPECT_EQ(engine.compositeSurface->Width(), 1280) << step;
+        EXPECT_EQ(engine.compositeSurface->Height(), 720) << step;
+    }
+    EXPECT_TRUE(Near(Frame(engine, 0.3f, 0.5f), kRed)) << Hex(Frame(engine, 0.3f, 0.5f));
+}
+
 struct FilterCase {
     const char* technique;
     int samplerChannel[4];
