@@ -13,6 +13,7 @@
 #include <string>
 
 #include "media/GraphBuilder.h"
+#include "mixer/EffectFile.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Effect.h"
 #include "platform/gfx/Texture.h"
@@ -125,6 +126,8 @@ private:
     std::array<long, kChannelCount> framesShown_{};
     std::array<long, kChannelCount> droppedBefore_{}; // of graphs already released
     std::array<long, kChannelCount> overwritten_{};   // written but replaced before drawn
+    // The effect's file as the effect was loaded, so a rebuild loads only a changed file.
+    EffectFile effectFile_;
     // The previous file's picture, kept across a playlist step until the new file is drawn.
     std::array<std::unique_ptr<gfx::Texture>, kChannelCount> heldPicture_;
     // The quad the composition and the final pass draw with, made for the composite's size: they
