@@ -23,8 +23,11 @@ TEST_F(EngineTest, SteadyFramesAllocateNothing) {
         engine.Render(device);
         device.EndScene();
     };
-    for (int n = 0; n < 3; ++n)
+    // Until the clip's own frames have been drawn: the GL driver makes its programs for what a
+    // channel pass draws at the first such draw, allocating as it goes.
+    for (int n = 0; n < 2000 && engine.FramesShown(0) < 3; ++n)
         frame();
+    ASSERT_GE(engine.FramesShown(0), 3);
     StartCountingAllocations();
     for (int n = 0; n < 5; ++n)
         frame();
