@@ -213,9 +213,9 @@ HRESULT VideoEngine::ReleaseChannel(gfx::Device& /*device*/, int channel) {
     if (graph[channel] != nullptr && graph[channel]->renderer != nullptr)
         droppedBefore_[channel] +=
             graph[channel]->renderer->FramesLate() + graph[channel]->renderer->FramesRefused();
-    // The effect is shared by all channels and outlives the channel: the rebuild reloads it only
-    // when its file changed.
     graph[channel].reset();
+    // Not the effect: all channels share it, and the rebuild loads it again only when its file
+    // changed.
     videoTexture[channel].reset();
     vertexBuffer[channel].reset();
     channelSurface[channel] = nullptr;
