@@ -6,6 +6,8 @@ prelude {
 #version 330 core
 uniform mat4 WorldViewProj;
 uniform float UvOffsetToUse;
+// Sample offsets for the channel whose quad was made last, not the one a technique reads: a filter
+// takes its texel size from its own sampler (textureSize).
 uniform vec4 UvBase[20];
 uniform float SrcTexWidth;
 uniform float SrcTexHeight;
@@ -14,6 +16,7 @@ uniform sampler2D SamplerTex1;
 uniform sampler2D SamplerTex2;
 uniform sampler2D SamplerTex3;
 uniform float g_fAlpha;
+// Seconds, 0..24 and round again: every animation repeats on a period that divides 24 s.
 uniform float Timer;
 uniform float Fade;
 uniform float Wipe;

@@ -65,11 +65,10 @@ vec4 TransitionKey(vec2 uv, bool blueKey) {
     return vec4(blueKey ? clean.rbg : clean, TransitionMatte(keyed));
 }
 
-// Sampler 1 out of focus: three filtered taps on texel corners about 2.5 texels out, a third of a
-// turn apart, each the mean of a 2 x 2 block: twelve texels in three fetches (texel size from
-// UvBase's half-texel box).
+// Sampler 1 out of focus: three filtered taps on texel corners about 2.5 of its texels out, a third
+// of a turn apart, each the mean of a 2 x 2 block: twelve texels in three fetches.
 vec3 TransitionDefocus(vec2 uv) {
-    vec2 texel = 2.0 * abs(UvBase[4].xy);
+    vec2 texel = 1.0 / vec2(textureSize(SamplerTex1, 0));
     // The centre kept three texels inside the outer texel centres, so no tap wraps round.
     vec2 inset = 0.5 / vec2(textureSize(SamplerTex1, 0)) + 3.0 * texel;
     vec2 centre = clamp(uv, inset, 1.0 - inset);

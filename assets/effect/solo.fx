@@ -60,17 +60,12 @@ vec3 SoloNearest(sampler2D s, vec2 uv) {
     return SoloFetch(s, SoloCentre(uv, last, ivec2(0)));
 }
 
-// A UvBase offset (texture coordinates of the channel built last) in whole texels of this one.
-ivec2 SoloTexels(vec2 offset, ivec2 last) {
-    return ivec2(round(offset * vec2(last + 1)));
-}
-
-// Sobel on the four UvBase half-texel box corners, spread to whole texels (its corner terms,
-// four fetches instead of eight).
+// Sobel on the four diagonal neighbours, a texel of the filtered channel away whatever the size of
+// the others (its corner terms, four fetches instead of eight).
 vec3 SoloEdge(sampler2D s, vec2 uv) {
     ivec2 last = textureSize(s, 0) - 1;
-    ivec2 d = max(SoloTexels(2.0 * UvBase[6].xy, last), ivec2(1));
-    ivec2 e = ivec2(d.x, -d.y);
+    const ivec2 d = ivec2(1, 1);
+    const ivec2 e = ivec2(1, -1);
     ivec2 at = SoloCentre(uv, last, d);
     vec3 tl = SoloFetch(s, at - d);
     vec3 br = SoloFetch(s, at + d);
@@ -82,17 +77,16 @@ vec3 SoloEdge(sampler2D s, vec2 uv) {
     return min(sqrt(gx * gx + gy * gy), 1.0);
 }
 
-// A Gaussian (weights of sigma two and a half texels) on the UvBase half-texel box corner, at the
-// centre and six taps 2.2 and 4.2 texels away, each in a row and a column of its own (as rooks
-// stand), nearer ones weighing more along either axis: lines and edges smear evenly over seven
-// pixels instead of showing as copies.
+// A Gaussian (weights of sigma two and a half texels of the filtered channel) at the centre and
+// six taps 2.2 and 4.2 texels away, each in a row and a column of its own (as rooks stand), nearer
+// ones weighing more along either axis: lines and edges smear evenly over seven texels instead of
+// showing as copies.
 vec3 SoloBlur(sampler2D s, vec2 uv) {
     ivec2 last = textureSize(s, 0) - 1;
-    vec2 t = 2.0 * UvBase[6].xy;
-    ivec2 a = SoloTexels(t * vec2(1.0, 2.0), last);
-    ivec2 b = SoloTexels(t * vec2(2.0, -1.0), last);
-    ivec2 c = SoloTexels(t * vec2(3.0, 3.0), last);
-    ivec2 at = SoloCentre(uv, last, abs(c));
+    const ivec2 a = ivec2(1, 2);
+    const ivec2 b = ivec2(2, -1);
+    const ivec2 c = ivec2(3, 3);
+    ivec2 at = SoloCentre(uv, last, c);
     vec3 near = SoloFetch(s, at + a) + SoloFetch(s, at - a) + SoloFetch(s, at + b) +
                 SoloFetch(s, at - b);
     vec3 far = SoloFetch(s, at + c) + SoloFetch(s, at - c);
@@ -246,7 +240,7 @@ technique SoloChannel_SepiaTone_1 {
 
 technique SoloChannel_Edge_1 {
     // Draws the edges of the first sampler's channel bright on black, in their own colours
-    // (Sobel on the neighbours the UvBase box taps give). Reads SamplerTex0.
+    // (Sobel on its diagonal neighbour texels). Reads SamplerTex0.
     pass {
         in vec2 uv;
         out vec4 colour;
@@ -272,8 +266,8 @@ technique SoloChannel_Noise_1 {
 }
 
 technique SoloChannel_Gaussian_1 {
-    // Draws the first sampler's channel softly blurred (a seven-tap Gaussian on the UvBase box
-    // corner, seven texels wide). Reads SamplerTex0.
+    // Draws the first sampler's channel softly blurred (a seven-tap Gaussian seven of its texels
+    // wide). Reads SamplerTex0.
     pass {
         in vec2 uv;
         out vec4 colour;
@@ -334,16 +328,16 @@ technique SoloChannel_ContinuousThreshold_1 {
 }
 
 technique SoloChannel_Bilinear_1 {
-    // Draws the first sampler's channel softened: the average of the four UvBase two-thirds-texel
-    // box taps round each pixel, its diagonal neighbours at one texel a pixel. Reads SamplerTex0.
+    // Draws the first sampler's channel softened: the average of the four diagonal neighbours of
+    // each texel, a texel of that channel away. Reads SamplerTex0.
     pass {
         in vec2 uv;
         out vec4 colour;
         void main() {
             ivec2 last = textureSize(SamplerTex0, 0) - 1;
-            ivec2 a = SoloTexels(UvBase[16].xy, last);
-            ivec2 b = SoloTexels(UvBase[17].xy, last);
-            ivec2 at = SoloCentre(uv, last, abs(a));
+            const ivec2 a = ivec2(-1, -1);
+            const ivec2 b = ivec2(-1, 1);
+            ivec2 at = SoloCentre(uv, last, ivec2(1));
             vec3 sum = SoloFetch(SamplerTex0, at + a) + SoloFetch(SamplerTex0, at - a) +
                        SoloFetch(SamplerTex0, at + b) + SoloFetch(SamplerTex0, at - b);
             colour = vec4(sum * 0.25, 1.0);

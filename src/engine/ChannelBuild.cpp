@@ -1,15 +1,17 @@
 // Building and releasing the channels: the whole set at every device reset and loss, one channel
 // when its current file changes, and the playlist step that drives that change for looping
-// channels. A channel's file that cannot be opened is replaced by the third default file.
+// channels. A channel's file that cannot be opened is replaced by the third default file. The
+// effect is loaded at every build and again at a rebuild only when its file changed.
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string>
 
 #include "paths/FileTable.h"
 #include "database/Database.h"
 #include "database/Playlist.h"
 #include "engine/Feedback.h"
 #include "engine/VideoEngine.h"
-#include "mixer/EffectLoader.h"
 #include "platform/StringFormat.h"
 #include "platform/os/MessageBox.h"
 
@@ -20,6 +22,15 @@ constexpr int kSilence = -10000;
 // The graph's volume for the panel's 0..100 scale, in hundredths of a decibel.
 int GraphVolume(bool muted, int volume) {
     return muted ? kSilence : (volume - 100) * 100;
+}
+
+// A changed effect file that did not load: the show goes on with the effect it has.
+void ReportEffectKept(const std::string& reason) {
+    std::fprintf(stderr,
+                 "lumivex: the effect file \"%s\" could not be reloaded (%s); the effect loaded "
+                 "before stays in use\n",
+                 g_szEffectFile.c_str(), reason.c_str());
+    ShowFeedback("The effect file could not be reloaded; the effect loaded before stays in use.");
 }
 
 } // namespace
@@ -100,7 +111,7 @@ HRESULT VideoEngine::CreateChannelDrawing(gfx::Device& device, int channel) {
 }
 
 HRESULT VideoEngine::BuildChannels(gfx::Device& device) {
-    HRESULT hr = LoadEffect(device, g_szEffectFile, "Simple", &effect);
+    HRESULT hr = effectFile_.Load(device, g_szEffectFile, "Simple", &effect);
     if (FAILED(hr)) {
         os::ErrorBox("Could not load shader file!");
         return hr;
@@ -189,6 +200,7 @@ void VideoEngine::ReleaseAll() {
     savedDepthStencil = nullptr;
     compositeSurface = nullptr;
     compositeTexture.reset();
+    compositeQuad_.reset();
 }
 
 HRESULT VideoEngine::ReleaseChannel(gfx::Device& /*device*/, int channel) {
@@ -202,7 +214,8 @@ HRESULT VideoEngine::ReleaseChannel(gfx::Device& /*device*/, int channel) {
         droppedBefore_[channel] +=
             graph[channel]->renderer->FramesLate() + graph[channel]->renderer->FramesRefused();
     graph[channel].reset();
-    effect.reset();
+    // Not the effect: all channels share it, and the rebuild loads it again only when its file
+    // changed.
     videoTexture[channel].reset();
     vertexBuffer[channel].reset();
     channelSurface[channel] = nullptr;
@@ -212,16 +225,21 @@ HRESULT VideoEngine::ReleaseChannel(gfx::Device& /*device*/, int channel) {
 }
 
 HRESULT VideoEngine::RebuildChannel(gfx::Device& device, int channel) {
-    HRESULT hr = LoadEffect(device, g_szEffectFile, "Simple", &effect);
+    std::string effectFailure;
+    HRESULT hr = effectFile_.Reload(device, g_szEffectFile, "Simple", &effect, &effectFailure);
     if (FAILED(hr)) {
         os::ErrorBox("Could not load shader file!");
         return hr;
     }
-    ShowFeedback("Building channels.");
+    if (effectFailure.empty())
+        ShowFeedback("Building channels.");
+    else
+        ReportEffectKept(effectFailure);
     if (FAILED(OpenWithDefault(device, channel)))
         return E_FAIL;
     if (hr = CreateChannelDrawing(device, channel); FAILED(hr))
         return hr;
+    GrowComposite(device, channel);
     graph[channel]->SetVolume(GraphVolume(mute[channel], volume[channel]));
     graph[channel]->Run();
     SignalChannelsBuilt(true);

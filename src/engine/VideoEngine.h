@@ -13,6 +13,7 @@
 #include <string>
 
 #include "media/GraphBuilder.h"
+#include "mixer/EffectFile.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Effect.h"
 #include "platform/gfx/Texture.h"
@@ -51,7 +52,7 @@ public:
     void ResetParameters();
     void ReleaseAll();
 
-    // Mixer resources and the frame (MixerRender.cpp).
+    // Mixer resources and the frame (EngineRender.cpp).
     HRESULT CreateChannelQuad(gfx::Device& device, int channel);
     void SetUvBase(unsigned width, unsigned height);
     HRESULT CreateChannelRenderTarget(gfx::Device& device, int channel);
@@ -107,6 +108,9 @@ public:
 private:
     HRESULT OpenWithDefault(gfx::Device& device, int channel);
     HRESULT CreateChannelDrawing(gfx::Device& device, int channel);
+    // After a rebuild: a composite smaller than the channel's new texture is made again, as large
+    // as the largest channel; one that cannot be made leaves the one there was (its box said why).
+    void GrowComposite(gfx::Device& device, int channel);
     void DrawChannels(gfx::Device& device);
     void ComposeChannels(gfx::Device& device);
     void DrawFinalPass(gfx::Device& device);
@@ -122,8 +126,13 @@ private:
     std::array<long, kChannelCount> framesShown_{};
     std::array<long, kChannelCount> droppedBefore_{}; // of graphs already released
     std::array<long, kChannelCount> overwritten_{};   // written but replaced before drawn
+    // The effect's file as the effect was loaded, so a rebuild loads only a changed file.
+    EffectFile effectFile_;
     // The previous file's picture, kept across a playlist step until the new file is drawn.
     std::array<std::unique_ptr<gfx::Texture>, kChannelCount> heldPicture_;
+    // The quad the composition and the final pass draw with, made for the composite's size: they
+    // sample at its pixel centres whatever the size of the channel whose quad was made last.
+    std::unique_ptr<gfx::VertexBuffer> compositeQuad_;
 };
 
 // Null until CreateVideoEngine succeeds; never deleted.

@@ -70,3 +70,12 @@ gfx::Matrix MixerWorldViewProj() {
 float MixerAlpha(int alpha) {
     return static_cast<float>(alpha / 10000.0);
 }
+
+float MixerTimer(double applicationSeconds) {
+    double wrapped = std::fmod(applicationSeconds, kTimerPeriodSeconds);
+    if (wrapped < 0.0)
+        wrapped += kTimerPeriodSeconds;
+    // Just below the period rounds up to it as a float: that is the start again.
+    const auto timer = static_cast<float>(wrapped);
+    return timer < static_cast<float>(kTimerPeriodSeconds) ? timer : 0.0f;
+}

@@ -1,5 +1,5 @@
 // The values the mixer hands its effect besides the textures: the sample offsets "UvBase", the
-// source width as the effect expects it, the quad's matrix and the mixer alpha.
+// source width as the effect expects it, the quad's matrix, the mixer alpha and the timer.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -13,6 +13,12 @@ class Effect;
 } // namespace gfx
 
 constexpr int kUvBaseCount = 20;
+
+// "Timer" runs 0..24 s and starts again: the least common multiple of the effect's animations
+// (the 12 s cycle of the wipes and curtains, the 4 s ripple, the 8 s turn, 24 grain frames a
+// second), so each of them joins up at the wrap. A float of the time itself would move in steps of
+// a quarter second after 30 days.
+constexpr double kTimerPeriodSeconds = 24.0;
 
 // The twenty offsets for a channel texture of width x height texels: groups of four, zero, half
 // a texel, one texel less 0.001, centre and three points at 120 degrees, two thirds of a texel.
@@ -30,3 +36,6 @@ gfx::Matrix MixerWorldViewProj();
 
 // "g_fAlpha": the engine's alpha 0..10000 as 0..1.
 float MixerAlpha(int alpha);
+
+// "Timer": the application time wrapped to 0..kTimerPeriodSeconds before it is cut to float.
+float MixerTimer(double applicationSeconds);

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Paths.h"
 #include "database/Database.h"
@@ -47,11 +48,16 @@ inline std::string Hex(std::uint32_t colour) {
     return text;
 }
 
-inline std::string Png(const std::string& path, std::uint32_t colour, int w, int h) {
-    MakeOrAbort("videotestsrc num-buffers=1 pattern=solid-color foreground-color=" + Hex(colour) +
+// A still of videotestsrc's pattern ("pattern=checkers-8").
+inline std::string PatternPng(const std::string& path, const std::string& pattern, int w, int h) {
+    MakeOrAbort("videotestsrc num-buffers=1 " + pattern +
                 " ! video/x-raw,width=" + std::to_string(w) + ",height=" + std::to_string(h) +
                 " ! videoconvert ! pngenc ! filesink location=" + path);
     return path;
+}
+
+inline std::string Png(const std::string& path, std::uint32_t colour, int w, int h) {
+    return PatternPng(path, "pattern=solid-color foreground-color=" + Hex(colour), w, h);
 }
 
 inline std::string Mp4(const std::string& path, const std::string& pattern, int frames, int w,
@@ -84,6 +90,14 @@ public:
     }
     const std::string& rgb1280() {
         return Made("rgb1280.png", [](const std::string& path) { Png(path, kGreen, 1280, 720); });
+    }
+    const std::string& small160() {
+        return Made("small160.png", [](const std::string& path) { Png(path, kWhite, 160, 90); });
+    }
+    const std::string& checkers640() { // red and green squares of 8 pixels
+        return Made("checkers640.png", [](const std::string& path) {
+            PatternPng(path, "pattern=checkers-8", 640, 480);
+        });
     }
     const std::string& yuv720() {
         return Made("yuv720.mp4",
@@ -139,6 +153,7 @@ protected:
             g_szDefaultFile[c] = Media2().solid(c);
         }
         g_szEffectFile = LUMIVEX_EFFECT_FILE;
+        media::SetStillClock([this] { return stillSeconds_; });
         ASSERT_EQ(g_Database.Open(":memory:"), 0);
         CreateSchema();
         g_TechniqueNames.clear();
@@ -148,6 +163,7 @@ protected:
         g_pVideoEngine = nullptr;
         g_TechniqueNames.clear();
         g_Database.Close();
+        media::SetStillClock(nullptr);
         os::ClearRecordedBoxes();
         os::NamedEvent::Remove("VideoFilterInit");
         os::NamedEvent::Remove("ReadyToExit");
@@ -184,8 +200,25 @@ protected:
         g_Database.ExecuteFormat("UPDATE tb_shader SET selection = %d", TechniqueIndex(name));
     }
 
+    // The channel's playlist: these files in order, looping, the first one current.
+    static void SetPlaylist(int channel, const std::vector<std::string>& files) {
+        g_Database.ExecuteFormat("UPDATE tb_control SET path = %s, loop = 1 WHERE channel = %d",
+                                 SqlText(files[0]).c_str(), channel);
+        for (std::size_t i = 1; i < files.size(); ++i)
+            g_Database.ExecuteFormat("INSERT INTO tb_control VALUES (NULL, %d, 1, 0, 1, 50, 0, 0, "
+                                     "0, 0.0, 'entry', %s, 0)",
+                                     channel, SqlText(files[i]).c_str());
+    }
+
+    // Still images reach their end: the frame after it steps their looping playlists.
+    void EndStills(VideoEngine& engine) {
+        stillSeconds_ += media::StillDisplaySeconds();
+        Frame(engine);
+    }
+
     GlTestContext gl_{64, 48};
     TempDir dir_;
+    double stillSeconds_ = 0.0; // the still images' clock
 };
 
 // Colours equal within `tolerance` per component.

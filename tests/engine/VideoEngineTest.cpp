@@ -137,7 +137,7 @@ TEST_F(EngineTest, NamedEventsTellOtherProcessesWhetherTheChannelsAreBuilt) {
         {"a rebuild that fails",
          [&] {
              engine.ReleaseChannel(device, 2);
-             g_szEffectFile = dir_ / "none.fxo";
+             g_szChannelFile[2] = g_szDefaultFile[3] = dir_ / "none.png";
              return engine.RebuildChannel(device, 2);
          },
          false, false, true},
@@ -156,6 +156,49 @@ TEST_F(EngineTest, MissingEffectFailsTheBuild) {
     ASSERT_FALSE(os::RecordedBoxes().empty());
     EXPECT_EQ(os::RecordedBoxes().back().text, "Could not load shader file!");
     EXPECT_EQ(g_pVideoEngine->graph[0], nullptr);
+}
+
+// A playlist step reloads the effect only when its file changed. A file that cannot be loaded at
+// that moment (being replaced) leaves the effect in use, said once however many steps find it so;
+// the good file is taken up at the next step after its return.
+TEST_F(EngineTest, PlaylistStepKeepsTheEffectWhenItsFileCannotBeReloaded) {
+    const std::string effectFile = dir_ / "VideoMixerV4.fxo";
+    std::filesystem::copy_file(LUMIVEX_EFFECT_FILE, effectFile);
+    g_szEffectFile = effectFile;
+    SetPlaylist(0, {Media2().solid(0), Media2().solid(1)});
+    SelectTechnique("SoloChannel_1");
+    VideoEngine& engine = Start();
+    EXPECT_TRUE(Near(Frame(engine), kRed));
+    const gfx::Effect* loaded = engine.effect.get();
+    EndStills(engine);
+    EXPECT_EQ(engine.effect.get(), loaded) << "an unchanged file is not loaded again";
+    EXPECT_TRUE(Near(Frame(engine), kGreen)) << Hex(Frame(engine));
+
+    std::ofstream(effectFile, std::ios::trunc) << "technique Simple {\n";
+    ::testing::internal::CaptureStderr();
+    const std::uint32_t expected[] = {kRed, kGreen, kRed};
+    for (int step = 0; step < 3; ++step) {
+        EndStills(engine);
+        EXPECT_EQ(engine.effect.get(), loaded) << step;
+        EXPECT_TRUE(Near(Frame(engine), expected[step])) << step << " " << Hex(Frame(engine));
+        EXPECT_EQ(FeedbackText(),
+                  step == 0 ? "The effect file could not be reloaded; the effect loaded before "
+                              "stays in use."
+                            : "Building channels.")
+            << step;
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const std::string report =
+        "lumivex: the effect file \"" + effectFile + "\" could not be reloaded";
+    EXPECT_NE(said.find(report), std::string::npos) << said;
+    EXPECT_EQ(said.find(report), said.rfind(report)) << said;
+    EXPECT_TRUE(os::RecordedBoxes().empty()) << os::RecordedBoxes()[0].text;
+
+    std::filesystem::copy_file(LUMIVEX_EFFECT_FILE, effectFile,
+                               std::filesystem::copy_options::overwrite_existing);
+    EndStills(engine);
+    EXPECT_NE(engine.effect.get(), loaded) << "the good file is loaded again";
+    EXPECT_TRUE(Near(Frame(engine), kGreen)) << Hex(Frame(engine));
 }
 
 double PercentOf(media::GraphBuilder& graph) {

@@ -3,6 +3,7 @@
 // it is opaque and not black, and it shows exactly the samplers its family reads.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -141,13 +142,14 @@ protected:
     }
     // The pictures at every Timer, one after the other; sampler j from the other variant where
     // bit j of `others` is set.
-    std::vector<std::uint32_t> Draw(unsigned others) {
+    std::vector<std::uint32_t> Draw(unsigned others, const std::vector<float>& timers = {
+                                                         std::begin(kTimers), std::end(kTimers)}) {
         CompositionPictures pictures{};
         for (int j = 0; j < kCompositionSamplers; ++j) {
             pictures[static_cast<std::size_t>(j)] = channels_[(others >> j) & 1u][j].get();
         }
         std::vector<std::uint32_t> all;
-        for (float timer : kTimers) {
+        for (float timer : timers) {
             CompositionValues values;
             values.alpha = 0.5f;
             values.timer = timer;
@@ -200,6 +202,22 @@ TEST_P(CatalogueTechnique, ShowsTheSamplersItsFamilyReadsAndNoOthers) {
         } else {
             EXPECT_EQ(Differing(base, changed), 0) << name() << " shows sampler " << j;
         }
+    }
+}
+
+// "Timer" starts again at kTimerPeriodSeconds: every technique draws at the wrap what it drew at
+// the start, so no animation jumps there. Grain is a new picture every grain frame (24 a second)
+// anyway: the wrap only has to fall between two of them.
+TEST_P(CatalogueTechnique, JoinsUpWhereTheTimerWraps) {
+    ASSERT_EQ(effect_->SetTechnique(name()), S_OK) << name() << ": " << effect_->GetLastErrors();
+    if (name() == "SoloChannel_Noise_1") {
+        EXPECT_EQ(std::fmod(kTimerPeriodSeconds * 24.0, 1.0), 0.0);
+        return;
+    }
+    const auto period = static_cast<float>(kTimerPeriodSeconds);
+    for (float timer : {0.0f, 3.3f, 7.9f}) {
+        EXPECT_EQ(Differing(Draw(0, {timer}), Draw(0, {timer + period})), 0)
+            << name() << " at Timer " << timer;
     }
 }
 

@@ -1,11 +1,14 @@
 // The engine's mixer resources and the frame: channel passes (only for channels with a new frame),
 // the composition by the selected technique, and the colour-control pass into the back buffer, then
-// the playlist step. Window thread; a channel pass holds the channel's lock.
+// the playlist step. The mixer's helpers make the targets and draw the passes. Window thread; a
+// channel pass holds the channel's lock.
+#include "engine/VideoEngine.h"
+
 #include <array>
+#include <string_view>
 
 #include "database/Schema.h"
 #include "engine/ShaderSelection.h"
-#include "engine/VideoEngine.h"
 #include "mixer/CompositionPass.h"
 #include "mixer/MixerParameters.h"
 #include "mixer/MixerPasses.h"
@@ -60,7 +63,29 @@ HRESULT VideoEngine::CreateCompositeRenderTarget(gfx::Device& device) {
     std::array<const gfx::Texture*, kChannelCount> textures{};
     for (int c = 0; c < kChannelCount; ++c)
         textures[static_cast<std::size_t>(c)] = videoTexture[static_cast<std::size_t>(c)].get();
-    return ::CreateCompositeRenderTarget(device, textures, &compositeTexture, &compositeSurface);
+    std::unique_ptr<gfx::Texture> texture;
+    gfx::Surface* surface = nullptr;
+    HRESULT hr = ::CreateCompositeRenderTarget(device, textures, &texture, &surface);
+    std::unique_ptr<gfx::VertexBuffer> quad;
+    if (SUCCEEDED(hr))
+        hr = CreateQuadVertices(device, static_cast<unsigned>(surface->Width()),
+                                static_cast<unsigned>(surface->Height()), &quad);
+    // On failure the composite made before, if any, stays.
+    if (FAILED(hr))
+        return hr;
+    compositeTexture = std::move(texture);
+    compositeSurface = surface;
+    compositeQuad_ = std::move(quad);
+    return hr;
+}
+
+void VideoEngine::GrowComposite(gfx::Device& device, int channel) {
+    gfx::SurfaceDesc desc{};
+    if (compositeSurface == nullptr || videoTexture[channel] == nullptr ||
+        FAILED(videoTexture[channel]->GetLevelDesc(0, &desc)))
+        return;
+    if (desc.width > compositeSurface->Width() || desc.height > compositeSurface->Height())
+        CreateCompositeRenderTarget(device);
 }
 
 HRESULT VideoEngine::DrawEffect(gfx::Device& device) {
@@ -129,18 +154,22 @@ void VideoEngine::DrawChannels(gfx::Device& device) {
 void VideoEngine::ComposeChannels(gfx::Device& device) {
     const bool haveTechnique =
         shaderIndex >= 0 && shaderIndex < static_cast<int>(g_TechniqueNames.size());
-    effect->SetTechnique(haveTechnique ? g_TechniqueNames[static_cast<std::size_t>(shaderIndex)]
-                                       : std::string(kTechniqueSimple));
+    // A view, not a copy: a steady frame allocates nothing.
+    const std::string_view technique =
+        haveTechnique ? std::string_view(g_TechniqueNames[static_cast<std::size_t>(shaderIndex)])
+                      : std::string_view(kTechniqueSimple);
+    effect->SetTechnique(technique);
     CompositionPictures pictures{};
     for (int j = 0; j < kChannelCount; ++j)
         pictures[static_cast<std::size_t>(j)] = ChannelPicture(g_nSamplerChannel[j]);
     const CompositionValues values{.alpha = MixerAlpha(alpha),
-                                   .timer = static_cast<float>(framework::GetTime()),
+                                   .timer = MixerTimer(framework::GetTime()),
                                    .fade = fade,
                                    .wipe = wipe,
                                    .wipeSoft = wipeSoft,
                                    .angle = angle,
                                    .slant = slant};
+    device.SetStreamSource(0, compositeQuad_.get(), 0, kQuadStride);
     DrawComposition(device, *effect, compositeSurface, pictures, values);
 }
 
