@@ -1,0 +1,35 @@
+// The device settings dialog's place in the program: initialised with the resource manager and
+// given the device hooks and messages like the old one, but never active: the device is chosen by
+// the command line, so there is no dialog to show. Window thread only.
+#pragma once
+
+#include "platform/framework/Message.h"
+#include "platform/result.h"
+
+namespace gfx {
+class Device;
+}
+
+namespace gui {
+
+class ResourceManager;
+
+class SettingsDialog {
+public:
+    void Init(ResourceManager* manager) { manager_ = manager; }
+    bool IsActive() const { return false; }
+    bool MsgProc(const framework::Message&) { return false; }
+    HRESULT OnRender(float) { return S_OK; }
+
+    HRESULT OnCreateDevice(gfx::Device&) { return S_OK; }
+    HRESULT OnResetDevice() { return S_OK; }
+    void OnLostDevice() {}
+    void OnDestroyDevice() {}
+
+    ResourceManager* GetManager() const { return manager_; }
+
+private:
+    ResourceManager* manager_ = nullptr;
+};
+
+} // namespace gui
