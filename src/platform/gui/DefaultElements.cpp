@@ -45,8 +45,9 @@ Element Fill(Color color, unsigned format = DT_LEFT | DT_VCENTER) {
 
 Element Thumb() {
     Element e;
-    e.textureColor = Colors(gfx::ColorArgb(235, 214, 220, 228), gfx::ColorArgb(245, 236, 240, 246),
-                            gfx::ColorArgb(255, 255, 255, 255), kAccent, kFaceDisabled);
+    e.textureColor =
+        Colors(gfx::ColorArgb(235, 214, 220, 228), gfx::ColorArgb(245, 236, 240, 246),
+               gfx::ColorArgb(255, 255, 255, 255), kAccent, gfx::ColorArgb(170, 130, 130, 130));
     return e;
 }
 
