@@ -73,15 +73,6 @@ HRESULT ComboBox::SetSelectedByIndex(int index) {
     return S_OK;
 }
 
-HRESULT ComboBox::SetSelectedByData(std::intptr_t data) {
-    for (int i = 0; i < GetNumItems(); ++i) {
-        if (items_[static_cast<std::size_t>(i)].data == data) {
-            return SetSelectedByIndex(i);
-        }
-    }
-    return E_FAIL;
-}
-
 void ComboBox::Step(int delta) {
     const int next = std::clamp(highlighted_ + delta, 0, GetNumItems() - 1);
     if (next == highlighted_ || items_.empty()) {
@@ -219,6 +210,11 @@ void ComboBox::OnHotkey() {
 void ComboBox::OnFocusOut() {
     Button::OnFocusOut();
     opened_ = false;
+}
+
+void ComboBox::SetEnabled(bool enabled) {
+    Button::SetEnabled(enabled);
+    opened_ = opened_ && enabled;
 }
 
 void ComboBox::Render(float) {

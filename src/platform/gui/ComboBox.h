@@ -27,6 +27,7 @@ public:
     bool HandleMouse(const Message& m, int x, int y) override;
     void OnHotkey() override;
     void OnFocusOut() override;
+    void SetEnabled(bool enabled) override; // disabling closes the list
     void Render(float elapsedTime) override;
 
     void SetDropHeight(int height);
@@ -37,7 +38,6 @@ public:
     int GetSelectedIndex() const { return selected_; }
     const ListItem* GetSelectedItem() const { return GetItem(selected_); }
     HRESULT SetSelectedByIndex(int index);
-    HRESULT SetSelectedByData(std::intptr_t data);
     bool IsOpened() const { return opened_; }
 
 protected:

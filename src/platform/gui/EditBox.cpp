@@ -92,11 +92,6 @@ void EditBox::SetBorderWidth(int border) {
     UpdateRects();
 }
 
-void EditBox::SetSpacing(int spacing) {
-    spacing_ = std::max(0, spacing);
-    UpdateRects();
-}
-
 gfx::Font* EditBox::TextFont() const {
     return dialog_->GetFont(elements_[0].fontIndex);
 }

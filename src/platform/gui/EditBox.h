@@ -39,17 +39,12 @@ public:
     void SetText(std::string_view text, bool selected = false);
     const std::string& GetText() const { return text_; }
     int GetTextLength() const; // in characters
-    void ClearText() { SetText(""); }
 
     void SetTextColor(Color color) override { textColor_ = color; }
     void SetSelectedTextColor(Color color) { selectedTextColor_ = color; }
     void SetSelectedBackColor(Color color) { selectedBackColor_ = color; }
     void SetCaretColor(Color color) { caretColor_ = color; }
     void SetBorderWidth(int border);
-    void SetSpacing(int spacing);
-    // Byte offsets of the caret and of the other end of the selection (equal: no selection).
-    std::size_t GetCaret() const { return caret_; }
-    std::size_t GetSelectionStart() const { return selStart_; }
 
 protected:
     // Text being composed by the input method, drawn at the caret (ImeEditBox).
@@ -84,9 +79,8 @@ private:
     std::size_t firstVisible_ = 0; // first byte drawn: the view scrolls to keep the caret in it
     bool insertMode_ = true;
     bool dragging_ = false;
-    float caretTime_ = 0; // seconds since the caret last moved: it blinks
+    float caretTime_ = 0; // seconds into the caret's blink, from its last move
     int border_ = 4;
-    int spacing_ = 4;
     Rect textRect_;
     Rect borderRects_[8];
     Color textColor_;

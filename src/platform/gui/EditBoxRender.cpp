@@ -15,6 +15,7 @@ namespace gui {
 namespace {
 
 constexpr float kBlinkSeconds = 0.53f;
+constexpr int kSpacing = 4; // between the border and the text
 constexpr unsigned kLine = gfx::DT_LEFT | gfx::DT_VCENTER | gfx::DT_SINGLELINE;
 
 int Width(gfx::Font& font, std::string_view text, std::size_t from, std::size_t to) {
@@ -27,7 +28,7 @@ void EditBox::UpdateRects() {
     Control::UpdateRects();
     const Rect& b = boundingBox_;
     const int w = border_;
-    textRect_ = {b.left + w + spacing_, b.top + w, b.right - w - spacing_, b.bottom - w};
+    textRect_ = {b.left + w + kSpacing, b.top + w, b.right - w - kSpacing, b.bottom - w};
     borderRects_[0] = {b.left, b.top, b.left + w, b.top + w};
     borderRects_[1] = {b.left + w, b.top, b.right - w, b.top + w};
     borderRects_[2] = {b.right - w, b.top, b.right, b.top + w};
@@ -73,7 +74,8 @@ void EditBox::RenderWith(float elapsedTime, const Composition* composition) {
     if (!visible_) {
         return;
     }
-    caretTime_ += elapsedTime;
+    // Kept within one blink: a float that grew for months would lose the fractions.
+    caretTime_ = std::fmod(caretTime_ + elapsedTime, 2 * kBlinkSeconds);
     const ControlState state = State();
     dialog_->DrawRect({boundingBox_.left + border_, boundingBox_.top + border_,
                        boundingBox_.right - border_, boundingBox_.bottom - border_},
@@ -135,7 +137,7 @@ void EditBox::RenderWith(float elapsedTime, const Composition* composition) {
         x += width;
         run(caret_, text_.size(), textColor_, x);
     }
-    if (!hasFocus_ || std::fmod(caretTime_, 2 * kBlinkSeconds) >= kBlinkSeconds) {
+    if (!hasFocus_ || caretTime_ >= kBlinkSeconds) {
         return;
     }
     const int caretX = left + Width(*font, text_, firstVisible_, caret_) + compositionCursor;

@@ -34,10 +34,6 @@ void ImeEditBox::EnableImeSystem(bool enable) {
     g_imeEnabled = enable;
 }
 
-bool ImeEditBox::IsImeSystemEnabled() {
-    return g_imeEnabled;
-}
-
 bool ImeEditBox::HandleText(const Message& m) {
     if (m.type == framework::MessageType::Char) {
         composition_.clear();

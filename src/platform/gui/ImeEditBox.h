@@ -16,7 +16,6 @@ public:
 
     // Whether compositions are shown inline (for every IME edit box); on by default.
     static void EnableImeSystem(bool enable);
-    static bool IsImeSystemEnabled();
 
     bool HandleText(const Message& m) override;
     void OnFocusOut() override;

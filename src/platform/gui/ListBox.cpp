@@ -51,17 +51,6 @@ void ListBox::InsertItem(int index, std::string_view text, std::intptr_t data) {
     scrollBar_.SetRange(GetSize(), PageRows());
 }
 
-void ListBox::RemoveItem(int index) {
-    if (index < 0 || index >= GetSize()) {
-        return;
-    }
-    items_.erase(items_.begin() + index);
-    if (selected_ >= GetSize()) {
-        selected_ = GetSize() - 1;
-    }
-    scrollBar_.SetRange(GetSize(), PageRows());
-}
-
 void ListBox::RemoveAllItems() {
     items_.clear();
     selected_ = -1;

@@ -34,7 +34,6 @@ public:
 
     void AddItem(std::string_view text, std::intptr_t data);
     void InsertItem(int index, std::string_view text, std::intptr_t data);
-    void RemoveItem(int index);
     void RemoveAllItems();
     int GetSize() const { return static_cast<int>(items_.size()); }
     // Null for an index outside the list.
@@ -42,7 +41,6 @@ public:
     // The selected index, or -1 when nothing is selected. (previousSelected is accepted for the
     // old form's multi-selection walk; a single-selection list ignores it.)
     int GetSelectedIndex(int previousSelected = -1) const;
-    const ListItem* GetSelectedItem() const { return GetItem(selected_); }
     void SelectItem(int index);
 
 protected:

@@ -23,7 +23,6 @@ public:
     // Scrolls as little as needed to bring row into view.
     void ShowRow(int row);
     bool Needed() const { return rows_ > pageRows_; }
-    bool Dragging() const { return dragging_; }
 
     // True when it took the message (a press on it, a drag).
     bool HandleMouse(const framework::Message& m, int x, int y);

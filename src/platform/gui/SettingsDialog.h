@@ -16,7 +16,8 @@ class ResourceManager;
 
 class SettingsDialog {
 public:
-    void Init(ResourceManager* manager) { manager_ = manager; }
+    // It draws nothing, so it keeps nothing of the manager.
+    void Init(ResourceManager*) {}
     bool IsActive() const { return false; }
     bool MsgProc(const framework::Message&) { return false; }
     HRESULT OnRender(float) { return S_OK; }
@@ -25,11 +26,6 @@ public:
     HRESULT OnResetDevice() { return S_OK; }
     void OnLostDevice() {}
     void OnDestroyDevice() {}
-
-    ResourceManager* GetManager() const { return manager_; }
-
-private:
-    ResourceManager* manager_ = nullptr;
 };
 
 } // namespace gui

@@ -28,13 +28,6 @@ void Slider::UpdateRects() {
               boundingBox_.bottom};
 }
 
-void Slider::SetRange(int min, int max) {
-    min_ = min;
-    max_ = std::max(min, max);
-    SetValueInternal(value_, false);
-    UpdateRects();
-}
-
 void Slider::SetValueInternal(int value, bool fromInput) {
     value = std::clamp(value, min_, max_);
     if (value == value_) {

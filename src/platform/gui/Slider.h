@@ -3,7 +3,7 @@
 // captured, so the drag goes on outside the window), a click on the track beside the thumb (one
 // step towards the click), and while focused Home/End, the arrows, Page Up/Down (a tenth of the
 // range, at least 10) and the wheel (away from the user: up). Releasing raises nothing. SetValue
-// and SetRange raise nothing. Elements: 0 track, 1 thumb, 2 the track's part below the value,
+// raises nothing. Elements: 0 track, 1 thumb, 2 the track's part below the value,
 // 3 focus frame around the thumb.
 #pragma once
 
@@ -23,11 +23,6 @@ public:
 
     int GetValue() const { return value_; }
     void SetValue(int value) { SetValueInternal(value, false); }
-    void GetRange(int& min, int& max) const {
-        min = min_;
-        max = max_;
-    }
-    void SetRange(int min, int max);
 
 protected:
     void UpdateRects() override;
