@@ -340,4 +340,17 @@ TEST_F(GuiDrawing, ChineseAndLatinLabelsAreDrawnInsideTheirRectangles) {
     }
 }
 
+TEST_F(GuiDrawing, ALostAndResetDeviceDrawsTheSamePicture) {
+    Dialog dialog;
+    dialog.Init(&manager);
+    dialog.AddButton(1, "Button \xe4\xb8\xad", 10, 10, 120, 26);
+    dialog.AddCheckBox(2, "Check box", 10, 50, 140, 22, true);
+    const auto before = Draw(dialog, kLight, kDark);
+    manager.OnLostDevice();
+    manager.OnLostDevice();
+    EXPECT_EQ(dialog.OnRender(0), E_UNEXPECTED) << "lost: nothing to draw with";
+    ASSERT_EQ(manager.OnResetDevice(), S_OK);
+    EXPECT_EQ(Draw(dialog, kLight, kDark), before);
+}
+
 } // namespace
