@@ -183,6 +183,18 @@ const Case kCases[] = {
          EXPECT_EQ(d.panel.GetEditBox(kTicker)->GetText(), "\xe4\xbd\xa0");
          EXPECT_EQ(d.panel.GetIMEEditBox(kTicker)->GetComposition(), "");
      }},
+    {"a long composition is shown whole and committed once",
+     {FocusEdit,
+      [](Dialogs&) { ComposeLong("zhonghuarenmingongheguo zhongyang renmin guangbo diantai", 10); },
+      [](Dialogs& d) {
+          EXPECT_EQ(d.panel.GetIMEEditBox(kTicker)->GetComposition(),
+                    "zhonghuarenmingongheguo zhongyang renmin guangbo diantai");
+          Text("\xe4\xb8\xad\xe5\x8d\x8e");
+      }},
+     {Changed(kTicker)},
+     [](Dialogs& d) {
+         EXPECT_EQ(d.panel.GetEditBox(kTicker)->GetText(), "\xe4\xb8\xad\xe5\x8d\x8e");
+     }},
     {"selection, cut, paste, overwrite and delete each raise one change",
      {FocusEdit, [](Dialogs&) { Text("abc"); },
       [](Dialogs&) {

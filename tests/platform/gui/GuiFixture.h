@@ -154,6 +154,16 @@ inline void Compose(const char* utf8, int cursor) {
     SDL_PushEvent(&e);
 }
 
+// A composition too long for the event's own buffer: SDL hands it over in text of its own, which
+// the framework frees.
+inline void ComposeLong(const char* utf8, int cursor) {
+    SDL_Event e{};
+    e.type = SDL_TEXTEDITING_EXT;
+    e.editExt.text = SDL_strdup(utf8);
+    e.editExt.start = cursor;
+    SDL_PushEvent(&e);
+}
+
 using Step = std::function<void(Dialogs&)>;
 
 // Runs the framework headless: one step a frame (its events are handled before the next frame),
