@@ -230,6 +230,17 @@ const Case kCases[] = {
      {[](Dialogs&) { Click(100, 150); }},
      {Selected(kShaderList), SelectionEnd(kShaderList)},
      [](Dialogs& d) { EXPECT_EQ(d.panel.GetListBox(kShaderList)->GetSelectedIndex(), 2); }},
+    {"the wheel scrolls a long list without selecting; a click then picks the row shown",
+     {[](Dialogs& d) {
+          ListBox* list = d.panel.GetListBox(kShaderList);
+          for (int i = list->GetSize(); i < 20; ++i) {
+              list->AddItem("more", i);
+          }
+          d.panel.RequestFocus(list);
+      },
+      [](Dialogs&) { Wheel(-1); }, [](Dialogs&) { Click(100, 114); }},
+     {Selected(kShaderList), SelectionEnd(kShaderList)},
+     [](Dialogs& d) { EXPECT_EQ(d.panel.GetListBox(kShaderList)->GetSelectedIndex(), 3); }},
     {"a click on the selected list item raises the selection again",
      {[](Dialogs&) { Click(100, 150); }, [](Dialogs&) { Click(100, 150); }},
      {Selected(kShaderList), SelectionEnd(kShaderList), Selected(kShaderList),
