@@ -66,8 +66,8 @@ void Button::OnHotkey() {
 void Button::RenderFace(const Rect& rect, const Element& face, const Element& frame) {
     const ControlState state = State();
     dialog_->DrawRect(rect, face.textureColor[state]);
-    const bool ring = hasFocus_ || state == STATE_PRESSED;
-    const ControlState frameState = hasFocus_ && state != STATE_PRESSED ? STATE_FOCUS : state;
+    const bool ring = ShowsFocus() || state == STATE_PRESSED;
+    const ControlState frameState = ShowsFocus() && state != STATE_PRESSED ? STATE_FOCUS : state;
     dialog_->DrawFrame(rect, ring ? look::kFocusFrameWidth : look::kFrameWidth,
                        frame.textureColor[frameState]);
 }

@@ -71,6 +71,8 @@ public:
 
     // The state the control is drawn in now.
     ControlState State() const;
+    // Whether it is drawn as focused: a disabled control shows no focus it may still hold.
+    bool ShowsFocus() const { return hasFocus_ && enabled_; }
 
 protected:
     virtual void UpdateRects();

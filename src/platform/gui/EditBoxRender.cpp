@@ -82,7 +82,7 @@ void EditBox::RenderWith(float elapsedTime, const Composition* composition) {
                       elements_[0].textureColor[state]);
     for (int i = 0; i < 8; ++i) {
         dialog_->DrawRect(borderRects_[i],
-                          elements_[1 + i].textureColor[hasFocus_ ? STATE_FOCUS : state]);
+                          elements_[1 + i].textureColor[ShowsFocus() ? STATE_FOCUS : state]);
     }
     gfx::Font* font = TextFont();
     if (font == nullptr) {
@@ -101,7 +101,7 @@ void EditBox::RenderWith(float elapsedTime, const Composition* composition) {
     const std::size_t selFrom = std::min(selStart_, caret_);
     const std::size_t selTo = std::max(selStart_, caret_);
     // Selection background first, then the text runs over it.
-    if (selFrom != selTo && hasFocus_) {
+    if (selFrom != selTo && ShowsFocus()) {
         const std::size_t from = std::max(selFrom, firstVisible_);
         const int x0 = left + Width(*font, text_, firstVisible_, from);
         const int x1 = left + Width(*font, text_, firstVisible_, selTo);
@@ -118,7 +118,7 @@ void EditBox::RenderWith(float elapsedTime, const Composition* composition) {
         x += font->MeasureWidth(part);
     };
     int x = left;
-    const bool showSelection = hasFocus_ && selFrom != selTo;
+    const bool showSelection = ShowsFocus() && selFrom != selTo;
     const std::size_t a = showSelection ? std::max(selFrom, firstVisible_) : caret_;
     const std::size_t b = showSelection ? std::max(selTo, firstVisible_) : caret_;
     if (composition == nullptr || compositionFont == nullptr) {
@@ -137,7 +137,7 @@ void EditBox::RenderWith(float elapsedTime, const Composition* composition) {
         x += width;
         run(caret_, text_.size(), textColor_, x);
     }
-    if (!hasFocus_ || caretTime_ >= kBlinkSeconds) {
+    if (!ShowsFocus() || caretTime_ >= kBlinkSeconds) {
         return;
     }
     const int caretX = left + Width(*font, text_, firstVisible_, caret_) + compositionCursor;

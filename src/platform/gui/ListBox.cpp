@@ -185,9 +185,9 @@ void ListBox::Render(float) {
         return;
     }
     const ControlState state = State();
-    const ControlState frameState = hasFocus_ ? STATE_FOCUS : state;
+    const ControlState frameState = ShowsFocus() ? STATE_FOCUS : state;
     dialog_->DrawRect(boundingBox_, elements_[0].textureColor[state]);
-    dialog_->DrawFrame(boundingBox_, hasFocus_ ? look::kFocusFrameWidth : look::kFrameWidth,
+    dialog_->DrawFrame(boundingBox_, ShowsFocus() ? look::kFocusFrameWidth : look::kFrameWidth,
                        elements_[2].textureColor[frameState]);
     const int rowHeight = RowHeight();
     const int first = scrollBar_.GetPosition();

@@ -140,7 +140,7 @@ void Slider::Render(float) {
     const Rect thumb{thumbCentre_ - half, boundingBox_.top, thumbCentre_ + half,
                      boundingBox_.bottom};
     dialog_->DrawRect(thumb, elements_[1].textureColor[state]);
-    if (hasFocus_) {
+    if (ShowsFocus()) {
         dialog_->DrawFrame({thumb.left - 2, thumb.top - 2, thumb.right + 2, thumb.bottom + 2},
                            look::kFocusFrameWidth, elements_[3].textureColor[STATE_FOCUS]);
     }
