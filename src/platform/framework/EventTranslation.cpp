@@ -1,5 +1,6 @@
-// The SDL-to-message table: keys by keycode (letters and digits as upper-case ASCII), mouse
-// buttons by button and press, wheel notches as multiples of 120.
+// The SDL-to-message table: keys by keycode (letters and digits as upper-case ASCII) and by place,
+// mouse buttons by button and press, wheel notches as multiples of 120, the input method's
+// composition.
 #include "platform/framework/EventTranslation.h"
 
 namespace framework {
@@ -109,6 +110,14 @@ std::uint32_t VirtualKeyFromSdl(SDL_Keycode key) {
     return 0;
 }
 
+std::uint32_t VirtualKeyFromScancode(SDL_Scancode code) {
+    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
+        return static_cast<std::uint32_t>('A' + (code - SDL_SCANCODE_A));
+    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9)
+        return static_cast<std::uint32_t>('1' + (code - SDL_SCANCODE_1));
+    return code == SDL_SCANCODE_0 ? '0' : 0;
+}
+
 bool TranslateEvent(const SDL_Event& event, Message& out) {
     out = Message{};
     switch (event.type) {
@@ -118,12 +127,25 @@ bool TranslateEvent(const SDL_Event& event, Message& out) {
     case SDL_KEYUP:
         out.type = event.type == SDL_KEYDOWN ? MessageType::KeyDown : MessageType::KeyUp;
         out.key = VirtualKeyFromSdl(event.key.keysym.sym);
+        out.scanKey = VirtualKeyFromScancode(event.key.keysym.scancode);
         out.repeat = event.key.repeat != 0;
         SetModifiers(out, event.key.keysym.mod);
-        return out.key != 0;
+        return out.key != 0 || out.scanKey != 0;
     case SDL_TEXTINPUT:
         out.type = MessageType::Char;
         out.text = event.text.text;
+        return true;
+    case SDL_TEXTEDITING:
+        out.type = MessageType::ImeComposition;
+        out.text = event.edit.text;
+        out.x = event.edit.start;
+        out.y = event.edit.length;
+        return true;
+    case SDL_TEXTEDITING_EXT:
+        out.type = MessageType::ImeComposition;
+        out.text = event.editExt.text != nullptr ? event.editExt.text : "";
+        out.x = event.editExt.start;
+        out.y = event.editExt.length;
         return true;
     case SDL_MOUSEMOTION:
         out.type = MessageType::MouseMove;

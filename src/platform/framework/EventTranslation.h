@@ -12,6 +12,9 @@ namespace framework {
 // 0 for keys that have no virtual-key code.
 std::uint32_t VirtualKeyFromSdl(SDL_Keycode key);
 
+// The letter or digit at this key's place on a US layout, as a virtual-key code; 0 for others.
+std::uint32_t VirtualKeyFromScancode(SDL_Scancode code);
+
 // Fills out for events that are window messages and returns true; false for the others (quit,
 // window events that have no message, ...). out.text points into event.
 bool TranslateEvent(const SDL_Event& event, Message& out);

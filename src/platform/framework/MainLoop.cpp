@@ -85,6 +85,12 @@ bool IsForOtherWindow(const SDL_Event& e, Uint32 id) {
     case SDL_TEXTINPUT:
         windowId = e.text.windowID;
         break;
+    case SDL_TEXTEDITING:
+        windowId = e.edit.windowID;
+        break;
+    case SDL_TEXTEDITING_EXT:
+        windowId = e.editExt.windowID;
+        break;
     case SDL_MOUSEMOTION:
         windowId = e.motion.windowID;
         break;
@@ -127,10 +133,11 @@ void PumpEvents() {
             continue;
         }
         // Events of a window that was replaced (offscreen resize) are stale.
-        if (IsForOtherWindow(event, s.window.Id()))
-            continue;
-        if (TranslateEvent(event, message))
+        if (!IsForOtherWindow(event, s.window.Id()) && TranslateEvent(event, message))
             Dispatch(message);
+        // A long composition comes in text of its own that the receiver frees.
+        if (event.type == SDL_TEXTEDITING_EXT)
+            SDL_free(event.editExt.text);
     }
 }
 

@@ -15,7 +15,10 @@ enum class MessageType : std::uint32_t {
     CopyData = 0x004A, // text: the bytes another process sent
     KeyDown = 0x0100,  // key: virtual-key code
     KeyUp = 0x0101,
-    Char = 0x0102,    // text: UTF-8 of the typed characters
+    Char = 0x0102, // text: UTF-8 of the typed characters
+    // text: the input method's composition so far (empty: it ended); x: its cursor and y: the
+    // length of its selection, in characters
+    ImeComposition = 0x010F,
     Command = 0x0111, // key (wParam): command id; id 0 carries a new window title in text
     MouseMove = 0x0200,
     LButtonDown = 0x0201,
@@ -41,7 +44,10 @@ constexpr std::uint32_t Back = 0x08, Tab = 0x09, Return = 0x0D, Shift = 0x10, Co
 struct Message {
     MessageType type = MessageType::MouseMove;
     std::uint32_t key = 0; // virtual-key code (keys), command id (Command)
-    int x = 0, y = 0;      // mouse: client position; Move: position; Size: client size
+    // Keys: the letter or digit at the key's place on a US layout ('I' for the key right of U on
+    // any layout), 0 for other keys; lets letter hotkeys work on Cyrillic or Greek layouts.
+    std::uint32_t scanKey = 0;
+    int x = 0, y = 0; // mouse: client position; Move: position; Size: client size
     int wheelDelta = 0;
     bool altDown = false, ctrlDown = false, shiftDown = false;
     bool repeat = false;   // key held down

@@ -1,9 +1,11 @@
-// Fonts: line layout along the baseline, glyphs from the atlas into the sprite.
+// Fonts: line layout along the baseline and inside rectangles, glyphs from the atlas into the
+// sprite.
 #include "platform/gfx/Font.h"
 
 #include <cmath>
 
 #include "platform/gfx/Device.h"
+#include "platform/gfx/TextLayout.h"
 #include "platform/gfx/TextSprite.h"
 #include "platform/gfx/Utf8.h"
 
@@ -80,13 +82,60 @@ HRESULT Font::DrawText(TextSprite* sprite, std::string_view utf8, int x, int y, 
     return S_OK;
 }
 
+HRESULT Font::DrawText(TextSprite* sprite, std::string_view utf8, const Rect& rect, unsigned format,
+                       Color color) {
+    if (sprite == nullptr || atlas_.Texture() == 0) {
+        return D3DERR_INVALIDCALL;
+    }
+    const bool wordBreak = (format & DT_WORDBREAK) != 0 && (format & DT_SINGLELINE) == 0;
+    const int maxWidth = rect.Width();
+    auto lineAt = [&](std::size_t at) {
+        if ((format & DT_SINGLELINE) == 0) {
+            return NextLine(*this, utf8, at, maxWidth, wordBreak);
+        }
+        return TextLine{at, utf8.size(), utf8.size(), MeasureWidth(utf8.substr(at))};
+    };
+    int lines = 0;
+    for (std::size_t at = 0; at < utf8.size(); at = lineAt(at).next) {
+        ++lines;
+    }
+    int y = rect.top;
+    if ((format & DT_VCENTER) != 0) {
+        y += (rect.Height() - lines * height_) / 2;
+    } else if ((format & DT_BOTTOM) != 0) {
+        y = rect.bottom - lines * height_;
+    }
+    const std::optional<Rect> outerClip = sprite->GetClip();
+    if ((format & DT_NOCLIP) == 0) {
+        sprite->SetClip(outerClip ? Intersect(*outerClip, rect) : rect);
+    }
+    HRESULT hr = S_OK;
+    for (std::size_t at = 0; at < utf8.size() && SUCCEEDED(hr); y += height_) {
+        const TextLine line = lineAt(at);
+        int x = rect.left;
+        if ((format & DT_CENTER) != 0) {
+            x += (maxWidth - line.width) / 2;
+        } else if ((format & DT_RIGHT) != 0) {
+            x = rect.right - line.width;
+        }
+        hr = DrawText(sprite, utf8.substr(line.begin, line.end - line.begin), x, y, color);
+        at = line.next;
+    }
+    sprite->SetClip(outerClip);
+    return hr;
+}
+
 int Font::MeasureWidth(std::string_view utf8) {
     int width = 0;
     for (std::size_t at = 0; at < utf8.size();) {
-        const Glyph* glyph = atlas_.Find(NextCodePoint(utf8, &at));
-        width += glyph != nullptr ? glyph->advance : 0;
+        width += Advance(NextCodePoint(utf8, &at));
     }
     return width;
+}
+
+int Font::Advance(char32_t codePoint) {
+    const Glyph* glyph = atlas_.Find(codePoint);
+    return glyph != nullptr ? glyph->advance : 0;
 }
 
 const std::string& Font::FamilyFor(char32_t codePoint) {

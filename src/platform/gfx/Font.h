@@ -34,7 +34,15 @@ public:
     // batch. *width (when given) receives the line's advance width in pixels.
     HRESULT DrawText(TextSprite* sprite, std::string_view utf8, int x, int y, Color color,
                      int* width = nullptr);
+    // Draws text inside rect as format says (DT_LEFT, DT_CENTER or DT_RIGHT; DT_TOP, DT_VCENTER
+    // or DT_BOTTOM; DT_WORDBREAK; DT_SINGLELINE; DT_NOCLIP), one font height a line: lines end at
+    // line feeds (not with DT_SINGLELINE) and, with DT_WORDBREAK, where the next word would cross
+    // the right edge (TextLayout.h). Cut to rect (and to the sprite's clip) unless DT_NOCLIP.
+    HRESULT DrawText(TextSprite* sprite, std::string_view utf8, const Rect& rect, unsigned format,
+                     Color color);
     int MeasureWidth(std::string_view utf8);
+    // The pen advance of one code point, pixels (0 when it cannot be drawn).
+    int Advance(char32_t codePoint);
     int GetHeight() const { return height_; }
     int GetAscent() const { return ascent_; }
     // The family of the face that draws this code point (fallbacks included).

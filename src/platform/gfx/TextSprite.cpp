@@ -1,5 +1,8 @@
-// The sprite batch: vertex collection, one upload, one draw per atlas.
+// The sprite batch: vertex collection with clipping on the CPU (so a clip never splits a batch),
+// one upload, one draw per atlas run.
 #include "platform/gfx/TextSprite.h"
+
+#include <algorithm>
 
 #include "platform/gfx/D3dConventions.h"
 #include "platform/gfx/Device.h"
@@ -7,6 +10,9 @@
 namespace gfx {
 
 namespace {
+
+// Texture coordinates of filled rectangles: below 0, where no glyph lies.
+constexpr float kSolidU = -1.0f;
 
 constexpr const char* kVertexMain = R"(
 uniform vec2 lumivex_TargetSize;
@@ -27,7 +33,8 @@ in vec2 uv;
 in vec4 colour;
 out vec4 fragColour;
 void main() {
-    fragColour = vec4(colour.rgb, colour.a * texture(lumivex_Atlas, uv).r);
+    float coverage = uv.x < 0.0 ? 1.0 : texture(lumivex_Atlas, uv).r;
+    fragColour = vec4(colour.rgb, colour.a * coverage);
 }
 )";
 
@@ -93,27 +100,64 @@ HRESULT TextSprite::Begin(unsigned) {
         return D3DERR_INVALIDCALL;
     }
     begun_ = true;
+    clip_.reset();
     vertices_.clear();
     batches_.clear();
     return S_OK;
 }
 
-HRESULT TextSprite::Add(GLuint atlas, int atlasSize, const Quad& q) {
-    if (!begun_ || atlasSize <= 0) {
-        return D3DERR_INVALIDCALL;
+// Atlas 0 marks a run of rectangles only: the next atlas takes it over.
+void TextSprite::Push(GLuint atlas, const Vertex& a, const Vertex& c) {
+    if (batches_.empty() || (atlas != 0 && batches_.back().atlas != atlas)) {
+        if (!batches_.empty() && batches_.back().atlas == 0) {
+            batches_.back().atlas = atlas;
+        } else {
+            batches_.push_back({atlas, static_cast<int>(vertices_.size()), 0});
+        }
     }
-    if (batches_.empty() || batches_.back().atlas != atlas) {
-        batches_.push_back({atlas, static_cast<int>(vertices_.size()), 0});
-    }
-    const float s = 1.0f / static_cast<float>(atlasSize);
-    const Vertex a{q.x0, q.y0, q.u0 * s, q.v0 * s, q.color};
-    const Vertex b{q.x1, q.y0, q.u1 * s, q.v0 * s, q.color};
-    const Vertex c{q.x1, q.y1, q.u1 * s, q.v1 * s, q.color};
-    const Vertex d{q.x0, q.y1, q.u0 * s, q.v1 * s, q.color};
+    const Vertex b{c.x, a.y, c.u, a.v, a.color};
+    const Vertex d{a.x, c.y, a.u, c.v, a.color};
     for (const Vertex& v : {a, b, c, a, c, d}) {
         vertices_.push_back(v);
     }
     batches_.back().count += 6;
+}
+
+HRESULT TextSprite::Add(GLuint atlas, int atlasSize, const Quad& q) {
+    if (!begun_ || atlasSize <= 0 || atlas == 0) {
+        return D3DERR_INVALIDCALL;
+    }
+    const float s = 1.0f / static_cast<float>(atlasSize);
+    Vertex a{q.x0, q.y0, q.u0 * s, q.v0 * s, q.color};
+    Vertex c{q.x1, q.y1, q.u1 * s, q.v1 * s, q.color};
+    if (clip_) {
+        // Cut the quad and its texture coordinates alike: the quads are axis-aligned.
+        const float x0 = std::max(a.x, static_cast<float>(clip_->left));
+        const float y0 = std::max(a.y, static_cast<float>(clip_->top));
+        const float x1 = std::min(c.x, static_cast<float>(clip_->right));
+        const float y1 = std::min(c.y, static_cast<float>(clip_->bottom));
+        if (x0 >= x1 || y0 >= y1) {
+            return S_OK;
+        }
+        const float du = (c.u - a.u) / (c.x - a.x);
+        const float dv = (c.v - a.v) / (c.y - a.y);
+        a = {x0, y0, a.u + (x0 - a.x) * du, a.v + (y0 - a.y) * dv, q.color};
+        c = {x1, y1, c.u - (c.x - x1) * du, c.v - (c.y - y1) * dv, q.color};
+    }
+    Push(atlas, a, c);
+    return S_OK;
+}
+
+HRESULT TextSprite::AddRect(const Rect& rect, Color color) {
+    if (!begun_) {
+        return D3DERR_INVALIDCALL;
+    }
+    const Rect r = clip_ ? Intersect(rect, *clip_) : rect;
+    if (r.right <= r.left || r.bottom <= r.top) {
+        return S_OK;
+    }
+    Push(0, {static_cast<float>(r.left), static_cast<float>(r.top), kSolidU, 0.0f, color},
+         {static_cast<float>(r.right), static_cast<float>(r.bottom), kSolidU, 0.0f, color});
     return S_OK;
 }
 

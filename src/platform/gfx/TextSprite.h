@@ -1,11 +1,13 @@
-// Collects textured, coloured quads between Begin and End and draws them in one batch per glyph
-// atlas (one draw for text of one font), blended over the current render target. It draws with
+// Collects textured, coloured quads and filled rectangles between Begin and End, optionally cut to
+// a clip rectangle, and draws them in the order given, one draw per run of quads from one glyph
+// atlas (rectangles join any run), blended over the current render target. It draws with
 // GL directly; the device applies its own state again at its next draw, so the device's state is as
 // the sprite found it. Window thread only.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/gfx/GlObject.h"
@@ -38,6 +40,12 @@ public:
         Color color;
     };
     HRESULT Add(GLuint atlas, int atlasSize, const Quad& quad);
+    // A rectangle filled with one colour, in target pixels.
+    HRESULT AddRect(const Rect& rect, Color color);
+
+    // What is added from now on is cut to clip (no clip: nothing is cut). Begin removes the clip.
+    void SetClip(std::optional<Rect> clip) { clip_ = clip; }
+    std::optional<Rect> GetClip() const { return clip_; }
 
     void OnLostDevice();
     HRESULT OnResetDevice();
@@ -54,6 +62,7 @@ private:
     };
 
     explicit TextSprite(Device& device) : device_(device) {}
+    void Push(GLuint atlas, const Vertex& topLeft, const Vertex& bottomRight);
 
     Device& device_;
     LinkedProgram program_;
@@ -63,6 +72,7 @@ private:
     std::size_t bufferCapacity_ = 0; // vertices the GL buffer holds
     std::vector<Vertex> vertices_;   // kept between frames: no allocation once warm
     std::vector<Batch> batches_;
+    std::optional<Rect> clip_;
     bool begun_ = false;
 };
 

@@ -1,4 +1,4 @@
-// Conversions between colour forms.
+// Conversions between colour forms; rectangle arithmetic.
 #include "platform/gfx/Types.h"
 
 #include <algorithm>
@@ -16,6 +16,18 @@ unsigned Channel(float value) {
 
 Color ColorFromFloats(float r, float g, float b, float a) {
     return ColorArgb(Channel(a), Channel(r), Channel(g), Channel(b));
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
+    if (r.right < r.left) {
+        r.right = r.left;
+    }
+    if (r.bottom < r.top) {
+        r.bottom = r.top;
+    }
+    return r;
 }
 
 } // namespace gfx

@@ -37,6 +37,24 @@ constexpr Color ColorArgb(unsigned a, unsigned r, unsigned g, unsigned b) {
 // From components in 0..1, clamped and rounded as D3DXCOLOR converts.
 Color ColorFromFloats(float r, float g, float b, float a);
 
+// A rectangle in target pixels, as Windows keeps one: right and bottom lie just outside it.
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+};
+// The part two rectangles share (empty when they do not meet).
+Rect Intersect(const Rect& a, const Rect& b);
+
+// Text formats of Font::DrawText, numbered as Windows numbers them. Left and top are 0.
+constexpr unsigned DT_LEFT = 0x000u, DT_TOP = 0x000u, DT_CENTER = 0x001u, DT_RIGHT = 0x002u,
+                   DT_VCENTER = 0x004u, DT_BOTTOM = 0x008u, DT_WORDBREAK = 0x010u,
+                   DT_SINGLELINE = 0x020u, DT_NOCLIP = 0x100u;
+
 // Clear flags.
 constexpr unsigned CLEAR_TARGET = 0x1u;
 constexpr unsigned CLEAR_ZBUFFER = 0x2u;

@@ -120,3 +120,54 @@ TEST(EventTranslation, TextInputIsACharMessageWithItsBytes) {
     EXPECT_EQ(m.type, MessageType::Char);
     EXPECT_EQ(m.text, "\xe4\xb8\xad");
 }
+
+TEST(EventTranslation, CompositionIsAMessageWithItsTextCursorAndSelection) {
+    SDL_Event e{};
+    e.type = SDL_TEXTEDITING;
+    std::snprintf(e.edit.text, sizeof e.edit.text, "%s", "zhong");
+    e.edit.start = 3;
+    e.edit.length = 2;
+    Message m;
+    ASSERT_TRUE(TranslateEvent(e, m));
+    EXPECT_EQ(m.type, MessageType::ImeComposition);
+    EXPECT_EQ(m.text, "zhong");
+    EXPECT_EQ(m.x, 3);
+    EXPECT_EQ(m.y, 2);
+
+    // A composition longer than the event's buffer comes in text of its own.
+    char longText[] = "\xe4\xb8\xad\xe5\x8d\x8e\xe4\xba\xba\xe6\xb0\x91\xe5\x85\xb1\xe5\x92\x8c"
+                      "\xe5\x9b\xbd\xe4\xb8\xad\xe5\xa4\xae\xe4\xba\xba\xe6\xb0\x91";
+    SDL_Event ext{};
+    ext.type = SDL_TEXTEDITING_EXT;
+    ext.editExt.text = longText;
+    ext.editExt.start = 12;
+    ASSERT_TRUE(TranslateEvent(ext, m));
+    EXPECT_EQ(m.type, MessageType::ImeComposition);
+    EXPECT_EQ(m.text, longText);
+    EXPECT_EQ(m.x, 12);
+}
+
+TEST(EventTranslation, LetterKeysCarryTheirPlaceOnTheKeyboard) {
+    struct Row {
+        SDL_Keycode sym;
+        SDL_Scancode place;
+        std::uint32_t key, scanKey;
+    };
+    const Row rows[] = {
+        {SDLK_i, SDL_SCANCODE_I, 'I', 'I'},
+        {SDLK_a, SDL_SCANCODE_Q, 'A', 'Q'}, // French layout: A where US has Q
+        {0x0448, SDL_SCANCODE_I, 0, 'I'},   // Russian layout: a Cyrillic letter
+        {SDLK_7, SDL_SCANCODE_7, '7', '7'},
+        {SDLK_F1, SDL_SCANCODE_F1, vk::F1, 0},
+    };
+    for (const Row& r : rows) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = r.sym;
+        e.key.keysym.scancode = r.place;
+        Message m;
+        ASSERT_TRUE(TranslateEvent(e, m)) << r.sym;
+        EXPECT_EQ(m.key, r.key) << r.sym;
+        EXPECT_EQ(m.scanKey, r.scanKey) << r.sym;
+    }
+}
