@@ -66,7 +66,8 @@ public:
     CTextureRenderer* renderer = nullptr; // non-owning: owned by rendererFilter
 
 private:
-    HRESULT RenderWithDefault(const std::string& path, int defaultFile);
+    HRESULT RenderWithDefault(const std::string& path, int defaultFile,
+                              ChannelPipeline::Route route);
     ChannelPipeline::RenderResult RenderPath(const std::string& path, ChannelPipeline::Route route);
     void UseDefaultFile(int defaultFile);
     void ReleaseFailedBuild();
