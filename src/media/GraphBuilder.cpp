@@ -1,5 +1,6 @@
-// Building a channel graph and opening its path: the routing by media-type list, the default-file
-// fallbacks and the operator's messages for each failure.
+// Building a channel graph and opening its path: the routing by media-type list (and by content
+// for an ending on no list), the default-file fallbacks and the operator's messages for each
+// failure.
 #include "media/GraphBuilder.h"
 
 #include <cstdio>
@@ -70,7 +71,10 @@ HRESULT GraphBuilder::BuildGraph(const std::string& path, std::mutex& channelLoc
         return E_FAIL;
     }
     const bool capture = IsCaptureName(path, channel);
-    const bool yuvMode = !MatchesMpegProgram(path) && !MatchesStillImage(path) && !capture;
+    content_ = ClassifyPath(path, channel) == MediaKind::Unknown ? FindContentKind(path)
+                                                                 : ContentKind::None;
+    const bool still = MatchesStillImage(path) || content_ == ContentKind::Still;
+    const bool yuvMode = !MatchesMpegProgram(path) && !still && !capture;
     CTextureRenderer* made = nullptr;
     HRESULT hr = CTextureRenderer::Create(channelLock, yuvMode, &rendererFilter_, &made);
     if (FAILED(hr)) {
@@ -120,6 +124,11 @@ HRESULT GraphBuilder::OpenFile(const std::string& path, int channel) {
     case MediaKind::Unknown:
         break;
     }
+    // An ending on no list plays by its content; only what cannot be played falls back.
+    if (content_ != ContentKind::None &&
+        SUCCEEDED(
+            RenderPath(path, content_ == ContentKind::Still ? Route::Still : Route::Decode).hr))
+        return S_OK;
     UseDefaultFile(0);
     os::ErrorBox("Could not open file, use Default.wmv");
     return OpenWindowsMediaFile(g_szDefaultFile[0]);
