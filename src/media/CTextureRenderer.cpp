@@ -46,6 +46,19 @@ bool Classify(bool yuvMode, GstVideoFormat format, Classified* out) {
     return false;
 }
 
+// Matrices GStreamer has no weights for (RGB, unknown) keep the BT.601 default; an unknown range
+// is taken as limited, as video is.
+YuvColorimetry ColorimetryOf(const GstVideoInfo& info) {
+    YuvColorimetry colorimetry;
+    gdouble kr = 0.0, kb = 0.0;
+    if (gst_video_color_matrix_get_Kr_Kb(info.colorimetry.matrix, &kr, &kb)) {
+        colorimetry.kr = kr;
+        colorimetry.kb = kb;
+    }
+    colorimetry.fullRange = info.colorimetry.range == GST_VIDEO_COLOR_RANGE_0_255;
+    return colorimetry;
+}
+
 bool IsRawSystemVideo(const GstCaps* caps) {
     if (gst_caps_get_size(caps) != 1)
         return false;
@@ -112,6 +125,11 @@ GstCapsPtr CTextureRenderer::InputType() const {
 std::uint32_t CTextureRenderer::TextureFormatValue() const {
     std::lock_guard lock(formatMutex_);
     return textureFormat_;
+}
+
+YuvColorimetry CTextureRenderer::Colorimetry() const {
+    std::lock_guard lock(formatMutex_);
+    return haveVideoInfo_ ? ColorimetryOf(videoInfo_) : YuvColorimetry{};
 }
 
 int CTextureRenderer::BitsPerPixel() const {

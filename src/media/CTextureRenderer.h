@@ -70,6 +70,8 @@ public:
     // The renderer's element (its base sink's properties, e.g. sync).
     GstElement* Element() const { return element_; }
     std::uint32_t TextureFormatValue() const;
+    // The negotiated stream's matrix and range, for the mixer's YUV decoding.
+    YuvColorimetry Colorimetry() const;
     int BitsPerPixel() const;
     int SourcePitch() const;
     int TextureWidth() const;

@@ -1,11 +1,13 @@
 // The values the mixer hands its effect besides the textures: the sample offsets "UvBase", the
-// source width as the effect expects it, the quad's matrix and the mixer alpha.
+// source width as the effect expects it, a channel's picture width and YUV decoding, the quad's
+// matrix and the mixer alpha.
 #pragma once
 
 #include <glm/glm.hpp>
 
 #include <array>
 
+#include "media/TextureFormats.h"
 #include "platform/gfx/Matrix.h"
 
 namespace gfx {
@@ -23,6 +25,15 @@ void SetUvBase(gfx::Effect& effect, unsigned width, unsigned height);
 
 // "SrcTexWidth": the source width rounded up to a multiple of 32, as the YUV textures are made.
 float SourceTextureWidth(int sourceWidth);
+
+// "YuvColorMatrix": (Y, U, V, 1) as a YUV pass fetches them (bytes / 255) to (R, G, B) in 0..1,
+// by the stream's matrix and range.
+glm::mat4 YuvColorMatrix(const media::YuvColorimetry& colorimetry);
+
+// Before a channel pass: "SrcPictureWidth", the picture's own width in texels (a YUV texture's
+// rows are padded beyond it), and "YuvColorMatrix". Results ignored, as for every parameter.
+void SetChannelPicture(gfx::Effect& effect, int pictureWidth,
+                       const media::YuvColorimetry& colorimetry);
 
 // "WorldViewProj": scaling (2, 2, 1), look-at from (0, 0, -5), orthographic 4 x 4, 0.2..20; the
 // unit quad then covers the whole target.

@@ -31,16 +31,17 @@ void VideoEngine::SetUvBase(unsigned width, unsigned height) {
         ::SetUvBase(*effect, width, height);
 }
 
+// The quad and the sample offsets are those of the channel's picture, the size of its target.
 HRESULT VideoEngine::CreateChannelQuad(gfx::Device& device, int channel) {
-    gfx::SurfaceDesc desc{gfx::Format::X8R8G8B8, gfx::Usage::Default, 0, 0};
-    if (videoTexture[channel] != nullptr)
-        videoTexture[channel]->GetLevelDesc(0, &desc);
-    const HRESULT hr =
-        CreateQuadVertices(device, static_cast<unsigned>(desc.width),
-                           static_cast<unsigned>(desc.height), &vertexBuffer[channel]);
+    unsigned width = 0, height = 0;
+    if (videoTexture[channel] != nullptr) {
+        width = static_cast<unsigned>(sourceWidth[channel]);
+        height = static_cast<unsigned>(sourceHeight[channel]);
+    }
+    const HRESULT hr = CreateQuadVertices(device, width, height, &vertexBuffer[channel]);
     if (FAILED(hr))
         return hr;
-    SetUvBase(static_cast<unsigned>(desc.width), static_cast<unsigned>(desc.height));
+    SetUvBase(width, height);
     device.SetFVF(gfx::FVF_XYZ | gfx::FVF_TEX1);
     return hr;
 }
@@ -49,18 +50,19 @@ HRESULT VideoEngine::CreateChannelRenderTarget(gfx::Device& device, int channel)
     if (videoTexture[channel] == nullptr)
         return E_FAIL;
     SavedTargets saved{savedBackBuffer, savedDepthStencil};
-    const HRESULT hr = ::CreateChannelRenderTarget(
-        device, *videoTexture[channel], &saved, &channelTexture[channel], &channelSurface[channel]);
+    const HRESULT hr =
+        ::CreateChannelRenderTarget(device, sourceWidth[channel], sourceHeight[channel], &saved,
+                                    &channelTexture[channel], &channelSurface[channel]);
     savedBackBuffer = saved.backBuffer;
     savedDepthStencil = saved.depthStencil;
     return hr;
 }
 
 HRESULT VideoEngine::CreateCompositeRenderTarget(gfx::Device& device) {
-    std::array<const gfx::Texture*, kChannelCount> textures{};
+    std::array<const gfx::Texture*, kChannelCount> targets{};
     for (int c = 0; c < kChannelCount; ++c)
-        textures[static_cast<std::size_t>(c)] = videoTexture[static_cast<std::size_t>(c)].get();
-    return ::CreateCompositeRenderTarget(device, textures, &compositeTexture, &compositeSurface);
+        targets[static_cast<std::size_t>(c)] = channelTexture[static_cast<std::size_t>(c)].get();
+    return ::CreateCompositeRenderTarget(device, targets, &compositeTexture, &compositeSurface);
 }
 
 HRESULT VideoEngine::DrawEffect(gfx::Device& device) {
@@ -73,6 +75,8 @@ HRESULT VideoEngine::RenderChannel(gfx::Device& device, media::GraphBuilder* cha
         channelGraph != nullptr ? channelGraph->renderer : nullptr;
     effect->SetTechnique(ChannelTechnique(renderer != nullptr ? renderer->TextureFormatValue()
                                                               : media::kTextureFormatNone));
+    SetChannelPicture(*effect, sourceWidth[channel],
+                      renderer != nullptr ? renderer->Colorimetry() : media::YuvColorimetry{});
     std::lock_guard lock(channelLock[channel]);
     HRESULT hr = device.SetRenderTarget(0, channelSurface[channel]);
     if (SUCCEEDED(hr))

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "media/FrameCopy.h"
 #include "media/MediaSettings.h"
@@ -129,6 +130,35 @@ TEST(CTextureRenderer, Yuy2720x576GetsA736TexelTextureWithPaddedRows) {
     std::fill(texture->bits.begin(), texture->bits.end(), 0x11);
     EXPECT_EQ(m.renderer->DoRenderSample(buffer.get()), E_UNEXPECTED);
     EXPECT_EQ(texture->bits[0], 0x11);
+}
+
+TEST(CTextureRenderer, ColorimetryComesFromTheNegotiatedCaps) {
+    const struct {
+        const char* colorimetry; // null: not in the caps
+        int width, height;
+        double kr, kb;
+        bool fullRange;
+    } rows[] = {
+        {"bt709", 720, 576, 0.2126, 0.0722, false},
+        {"bt601", 1280, 720, 0.299, 0.114, false},
+        {"1:4:0:0", 640, 480, 0.299, 0.114, true}, // JPEG
+        {"1:3:5:1", 1280, 720, 0.2126, 0.0722, true},
+        {nullptr, 720, 576, 0.299, 0.114, false},     // GStreamer's default for SD
+        {nullptr, 1920, 1080, 0.2126, 0.0722, false}, // and for HD
+    };
+    for (const auto& row : rows) {
+        Made m;
+        Make(m, true);
+        GstCapsPtr caps = Caps("YUY2", row.width, row.height);
+        if (row.colorimetry != nullptr)
+            gst_caps_set_simple(caps.get(), "colorimetry", G_TYPE_STRING, row.colorimetry, nullptr);
+        const std::string name = row.colorimetry != nullptr ? row.colorimetry : "none";
+        ASSERT_EQ(m.renderer->SetMediaType(caps.get()), S_OK) << name;
+        const media::YuvColorimetry got = m.renderer->Colorimetry();
+        EXPECT_DOUBLE_EQ(got.kr, row.kr) << name;
+        EXPECT_DOUBLE_EQ(got.kb, row.kb) << name;
+        EXPECT_EQ(got.fullRange, row.fullRange) << name;
+    }
 }
 
 TEST(CTextureRenderer, RgbModeMakesAnUprightX8R8G8B8Texture) {

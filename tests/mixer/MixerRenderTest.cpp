@@ -79,20 +79,24 @@ TEST_F(EngineTest, DefaultShowTechniqueDrawsThePictureInPicture) {
     EXPECT_EQ(engine.effect->GetCurrentTechnique(), "ColorControls");
 }
 
-TEST_F(EngineTest, RenderTargetsTakeTheVideoTextureSizes) {
+// The YUY2 channel's texture is 736 wide, its target only the picture's 720.
+TEST_F(EngineTest, RenderTargetsTakeThePictureSizes) {
     EngineMedia& m = Media2();
     const std::string files[4] = {m.rgb640(), m.yuv720(), m.yuv352(), m.rgb1280()};
     for (int c = 0; c < 4; ++c)
         g_Database.ExecuteFormat("UPDATE tb_control SET path = %s WHERE channel = %d",
                                  SqlText(files[c]).c_str(), c);
     VideoEngine& engine = Start();
-    const int widths[4] = {640, 736, 352, 1280};
+    const int widths[4] = {640, 720, 352, 1280};
     const int heights[4] = {480, 576, 288, 720};
     for (int c = 0; c < 4; ++c) {
         EXPECT_EQ(engine.channelSurface[c]->Width(), widths[c]) << c;
         EXPECT_EQ(engine.channelSurface[c]->Height(), heights[c]) << c;
     }
     EXPECT_EQ(engine.sourceWidth[1], 720);
+    gfx::SurfaceDesc video{};
+    engine.videoTexture[1]->GetLevelDesc(0, &video);
+    EXPECT_EQ(video.width, 736);
     EXPECT_EQ(engine.compositeSurface->Width(), 1280);
     EXPECT_EQ(engine.compositeSurface->Height(), 720);
 }
