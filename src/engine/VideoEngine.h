@@ -107,6 +107,9 @@ public:
 private:
     HRESULT OpenWithDefault(gfx::Device& device, int channel);
     HRESULT CreateChannelDrawing(gfx::Device& device, int channel);
+    // A channel whose stream changed its frame size gets a texture, quad and target of the new
+    // size (ChannelBuild.cpp).
+    void FollowFrameSizes(gfx::Device& device);
     void DrawChannels(gfx::Device& device);
     void ComposeChannels(gfx::Device& device);
     void DrawFinalPass(gfx::Device& device);

@@ -169,6 +169,7 @@ HRESULT VideoEngine::Render(gfx::Device& device) {
             device.SetRenderTarget(0, savedBackBuffer);
         device.Clear(gfx::CLEAR_TARGET, kOpaqueBlack, 1.0f, 0);
     } else {
+        FollowFrameSizes(device);
         DrawChannels(device);
         ComposeChannels(device);
         DrawFinalPass(device);

@@ -161,6 +161,46 @@ TEST(CTextureRenderer, ColorimetryComesFromTheNegotiatedCaps) {
     }
 }
 
+// A stream that changes its frame size while it plays: frames of the new size are not written into
+// the texture of the old one (no corner of stale pixels), and a texture of the new size takes them.
+TEST(CTextureRenderer, AFrameOfANewSizeWaitsForATextureOfThatSize) {
+    Made m;
+    Make(m, true);
+    GstCapsPtr large = Caps("YUY2", 64, 32);
+    ASSERT_EQ(m.renderer->SetMediaType(large.get()), S_OK);
+    MemoryTexture* first = nullptr;
+    std::unique_ptr<media::ChannelTexture> owned;
+    ASSERT_EQ(m.renderer->CreateChannelTexture(MemoryTextureMaker(&first), 64, 32, 1, &owned),
+              S_OK);
+    GstVideoInfo info;
+    gst_video_info_from_caps(&info, large.get());
+    ASSERT_EQ(m.renderer->DoRenderSample(GstMiniPtr<GstBuffer>(FilledBuffer(info, 2)).get()), S_OK);
+
+    GstCapsPtr small = Caps("YUY2", 32, 16);
+    ASSERT_EQ(m.renderer->SetMediaType(small.get()), S_OK);
+    EXPECT_EQ(m.renderer->videoWidth, 32);
+    EXPECT_EQ(m.renderer->videoHeight, 16);
+    gst_video_info_from_caps(&info, small.get());
+    GstMiniPtr<GstBuffer> frame(FilledBuffer(info, 3));
+    const std::vector<std::uint8_t> before = first->bits;
+    EXPECT_EQ(m.renderer->DoRenderSample(frame.get()), E_UNEXPECTED);
+    EXPECT_EQ(first->bits, before);
+    EXPECT_EQ(first->locks, 1);
+    EXPECT_EQ(m.renderer->FramesRefused(), 1);
+
+    MemoryTexture* second = nullptr;
+    std::unique_ptr<media::ChannelTexture> remade;
+    ASSERT_EQ(m.renderer->CreateChannelTexture(MemoryTextureMaker(&second), 32, 16, 1, &remade),
+              S_OK);
+    EXPECT_EQ(second->width, 32);
+    ASSERT_EQ(m.renderer->DoRenderSample(frame.get()), S_OK);
+    GstMapInfo map;
+    gst_buffer_map(frame.get(), &map, GST_MAP_READ);
+    EXPECT_EQ(0, std::memcmp(second->bits.data(), map.data, 64));
+    gst_buffer_unmap(frame.get(), &map);
+    EXPECT_EQ(first->locks, 1) << "the old texture is not written again";
+}
+
 TEST(CTextureRenderer, RgbModeMakesAnUprightX8R8G8B8Texture) {
     Made m;
     Make(m, false);
