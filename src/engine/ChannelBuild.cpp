@@ -230,7 +230,9 @@ HRESULT VideoEngine::RebuildChannel(gfx::Device& device, int channel) {
 
 // The renderer refuses frames of a new size until this makes their texture: the new texture takes
 // over from the old one inside the renderer before the old one is released, and the quad and the
-// target follow (the composite keeps its size and scales the channel's picture).
+// target follow (the composite keeps its size and scales the channel's picture). The first frame
+// of the new size may still be waiting for its time: until it is written the screen keeps the
+// last picture of the old size, as across a playlist step.
 void VideoEngine::FollowFrameSizes(gfx::Device& device) {
     for (int c = 0; c < kChannelCount; ++c) {
         const media::CTextureRenderer* renderer =
@@ -244,12 +246,16 @@ void VideoEngine::FollowFrameSizes(gfx::Device& device) {
         // Tried once a size: a texture that cannot be made leaves the last picture shown.
         sourceWidth[c] = width;
         sourceHeight[c] = height;
+        const long writtenBefore = renderer->FramesWritten();
         std::unique_ptr<gfx::Texture> texture;
         if (FAILED(graph[c]->CreateChannelTexture(device, width, height, 1, gfx::Usage::Dynamic,
                                                   &texture)))
             continue;
         videoTexture[c] = std::move(texture);
-        CreateChannelDrawing(device, c);
+        if (heldPicture_[c] == nullptr)
+            heldPicture_[c] = std::move(channelTexture[c]);
+        if (SUCCEEDED(CreateChannelDrawing(device, c)))
+            lastFrameDrawn_[c] = writtenBefore;
     }
 }
 
