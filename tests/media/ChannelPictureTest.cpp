@@ -107,7 +107,7 @@ struct ClipCase {
     const char* ending;
     int screenWidth, screenHeight;
     std::vector<Probe> probes;
-    int tolerance; // levels: the rounding of the passes, more where JPEG blocks ring
+    int tolerance; // levels: the rounding of the passes
 };
 
 void PrintTo(const ClipCase& c, std::ostream* out) {
@@ -174,9 +174,9 @@ INSTANTIATE_TEST_SUITE_P(Colorimetry, ClipOnPlayer, ::testing::ValuesIn(Colorime
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A dark grey picture of width x height whose right columns are white, as raw video. The border
-// starts on a 16-pixel boundary, so no chroma sample and no JPEG block holds both colours. Both
-// colours have neutral chroma: GStreamer's 4:2:0 conversion blends the last chroma row of an odd
-// height with neutral, and that must not make the last row's colour depend on the upsampling.
+// starts on a 16-pixel boundary, so no chroma sample holds both colours. Both colours have neutral
+// chroma: GStreamer's 4:2:0 conversion blends the last chroma row of an odd height with neutral,
+// and that must not make the last row's colour depend on how chroma is upsampled.
 int BorderStart(int width) {
     return (width - 8) & ~15;
 }
@@ -208,16 +208,17 @@ std::string Solid(int width, int height, const char* format) {
            ",height=" + std::to_string(height) + ",framerate=25/1";
 }
 
+// Raw video, so no codec blurs the edges: the renderer takes I420 as YV12.
 std::vector<ClipCase> WidthCases() {
     return {
         {"Yuy2641x481", Bordered(641, 481, "YUY2"), kRawAvi, ".avi", 641, 481,
-         BorderProbes(641, 481), 6},
-        {"Yv12641x481", Bordered(641, 481, "I420"), kMjpeg, ".avi", 641, 481,
-         BorderProbes(641, 481), 6},
+         BorderProbes(641, 481), 3},
+        {"Yv12641x481", Bordered(641, 481, "I420"), kRawAvi, ".avi", 641, 481,
+         BorderProbes(641, 481), 3},
         {"Yuy2720x575", Bordered(720, 575, "YUY2"), kRawAvi, ".avi", 720, 575,
-         BorderProbes(720, 575), 6},
-        {"Yv12720x576", Bordered(720, 576, "I420"), kMjpeg, ".avi", 720, 576,
-         BorderProbes(720, 576), 6},
+         BorderProbes(720, 575), 3},
+        {"Yv12720x576", Bordered(720, 576, "I420"), kRawAvi, ".avi", 720, 576,
+         BorderProbes(720, 576), 3},
         // Decoded as 4:4:4, handed to the renderer as UYVY.
         {"Uyvy1x1", Solid(1, 1, "Y444"), kH264InFlv, ".flv", 64, 48, {{0, 0}}, 3},
     };
