@@ -10,7 +10,8 @@ uniform vec4 UvBase[20];
 uniform float SrcTexWidth;
 uniform float SrcTexHeight;
 uniform float SrcPictureWidth;
-uniform mat4 YuvColorMatrix;
+uniform vec4 YuvRange;
+uniform vec4 YuvMatrix;
 uniform sampler2D SamplerTex0;
 uniform sampler2D SamplerTex1;
 uniform sampler2D SamplerTex2;
@@ -60,9 +61,15 @@ vec3 Fetch422(sampler2D s, vec2 uv, bool lumaFirst) {
     return vec3(own.x, first ? own.y : other.y, first ? other.y : own.y);
 }
 
-// (Y, U, V) as fetched (0..1) to colour by the stream's own matrix and range (YuvColorMatrix).
+// (Y, U, V) as fetched (0..1) to colour by the stream's own range and matrix: YuvRange scales and
+// offsets luma and chroma, YuvMatrix weighs chroma (Cr in red, Cb and Cr in green, Cb in blue).
 vec3 YuvToRgb(float y, float u, float v) {
-    return clamp((YuvColorMatrix * vec4(y, u, v, 1.0)).rgb, 0.0, 1.0);
+    float l = y * YuvRange.x + YuvRange.y;
+    float cb = u * YuvRange.z + YuvRange.w;
+    float cr = v * YuvRange.z + YuvRange.w;
+    vec3 rgb = vec3(l + YuvMatrix.x * cr, l + YuvMatrix.y * cb + YuvMatrix.z * cr,
+                    l + YuvMatrix.w * cb);
+    return clamp(rgb, 0.0, 1.0);
 }
 
 // A composition's sample of a channel target, kept inside its outermost texel centres so no

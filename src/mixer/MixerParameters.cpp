@@ -16,12 +16,6 @@ glm::vec4 Offset(double x, double y) {
     return {static_cast<float>(x), static_cast<float>(y), 0.0f, 0.0f};
 }
 
-// A matrix given row by row: each row makes one component of its product with a vector.
-glm::dmat4 FromRows(const glm::dvec4& r0, const glm::dvec4& r1, const glm::dvec4& r2,
-                    const glm::dvec4& r3) {
-    return glm::transpose(glm::dmat4(r0, r1, r2, r3));
-}
-
 } // namespace
 
 std::array<glm::vec4, kUvBaseCount> UvBaseValues(unsigned width, unsigned height) {
@@ -59,29 +53,27 @@ void SetUvBase(gfx::Effect& effect, unsigned width, unsigned height) {
     }
 }
 
-// Two steps: the fetched values to luma 0..1 and chroma -0.5..0.5 by the range (limited: 16 + 219
-// luma, 128 + 224 chroma; full: 0 + 255 and 128 + 255, as GStreamer scales them), then the
-// matrix's inverse with Kg = 1 - Kr - Kb.
-glm::mat4 YuvColorMatrix(const media::YuvColorimetry& colorimetry) {
+// Limited range: luma 16 + 219, chroma 128 + 224; full: 0 + 255 and 128 + 255, as GStreamer scales
+// 8-bit values. The matrix inverted with Kg = 1 - Kr - Kb.
+YuvDecoding YuvDecodingOf(const media::YuvColorimetry& colorimetry) {
     const double kr = colorimetry.kr;
     const double kb = colorimetry.kb;
     const double kg = 1.0 - kr - kb;
     const double luma = colorimetry.fullRange ? 255.0 : 219.0;
     const double black = colorimetry.fullRange ? 0.0 : 16.0;
     const double chroma = colorimetry.fullRange ? 255.0 : 224.0;
-    const glm::dmat4 unpack =
-        FromRows({255.0 / luma, 0, 0, -black / luma}, {0, 255.0 / chroma, 0, -128.0 / chroma},
-                 {0, 0, 255.0 / chroma, -128.0 / chroma}, {0, 0, 0, 1});
-    const glm::dmat4 toRgb =
-        FromRows({1, 0, 2 * (1 - kr), 0}, {1, -2 * kb * (1 - kb) / kg, -2 * kr * (1 - kr) / kg, 0},
-                 {1, 2 * (1 - kb), 0, 0}, {0, 0, 0, 1});
-    return glm::mat4(toRgb * unpack);
+    const glm::dvec4 range(255.0 / luma, -black / luma, 255.0 / chroma, -128.0 / chroma);
+    const glm::dvec4 matrix(2.0 * (1.0 - kr), -2.0 * kb * (1.0 - kb) / kg,
+                            -2.0 * kr * (1.0 - kr) / kg, 2.0 * (1.0 - kb));
+    return {glm::vec4(range), glm::vec4(matrix)};
 }
 
 void SetChannelPicture(gfx::Effect& effect, int pictureWidth,
                        const media::YuvColorimetry& colorimetry) {
     effect.SetFloat("SrcPictureWidth", static_cast<float>(pictureWidth));
-    effect.SetMatrix("YuvColorMatrix", YuvColorMatrix(colorimetry));
+    const YuvDecoding decoding = YuvDecodingOf(colorimetry);
+    effect.SetVector("YuvRange", decoding.range);
+    effect.SetVector("YuvMatrix", decoding.matrix);
 }
 
 float SourceTextureWidth(int sourceWidth) {

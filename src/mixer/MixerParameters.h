@@ -26,12 +26,18 @@ void SetUvBase(gfx::Effect& effect, unsigned width, unsigned height);
 // "SrcTexWidth": the source width rounded up to a multiple of 32, as the YUV textures are made.
 float SourceTextureWidth(int sourceWidth);
 
-// "YuvColorMatrix": (Y, U, V, 1) as a YUV pass fetches them (bytes / 255) to (R, G, B) in 0..1,
-// by the stream's matrix and range.
-glm::mat4 YuvColorMatrix(const media::YuvColorimetry& colorimetry);
+// How the YUV passes decode a stream. "YuvRange" takes Y, U and V as fetched (bytes / 255) to luma
+// 0..1 and chroma -0.5..0.5: (luma scale, luma offset, chroma scale, chroma offset). "YuvMatrix"
+// holds the chroma weights of the matrix: (Cr in red, Cb in green, Cr in green, Cb in blue); luma
+// counts fully in each. Seven multiply-adds a pixel, where a whole matrix takes twelve.
+struct YuvDecoding {
+    glm::vec4 range;
+    glm::vec4 matrix;
+};
+YuvDecoding YuvDecodingOf(const media::YuvColorimetry& colorimetry);
 
 // Before a channel pass: "SrcPictureWidth", the picture's own width in texels (a YUV texture's
-// rows are padded beyond it), and "YuvColorMatrix". Results ignored, as for every parameter.
+// rows are padded beyond it), "YuvRange" and "YuvMatrix". Results ignored, as for every parameter.
 void SetChannelPicture(gfx::Effect& effect, int pictureWidth,
                        const media::YuvColorimetry& colorimetry);
 

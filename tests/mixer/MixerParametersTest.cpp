@@ -79,10 +79,18 @@ glm::vec4 Encoded(double r, double g, double b, const media::YuvColorimetry& c) 
     const double chromaScale = c.fullRange ? 1.0 : 224.0 / 255.0;
     const auto byte = [](double v) { return static_cast<float>(std::round(v) / 255.0); };
     return {byte((c.fullRange ? 0.0 : 16.0) + luma * lumaScale), byte(128.0 + cb * chromaScale),
-            byte(128.0 + cr * chromaScale), 1.0f};
+            byte(128.0 + cr * chromaScale), 0.0f};
 }
 
-TEST(MixerParameters, YuvColorMatrixDecodesByTheStreamsMatrixAndRange) {
+// What the YUV passes compute from the two parameters (YuvToRgb), in 0..255.
+glm::dvec3 Decoded(const YuvDecoding& d, const glm::vec4& yuv) {
+    const double l = yuv.x * d.range.x + d.range.y;
+    const double cb = yuv.y * d.range.z + d.range.w, cr = yuv.z * d.range.z + d.range.w;
+    return 255.0 * glm::dvec3(l + d.matrix.x * cr, l + d.matrix.y * cb + d.matrix.z * cr,
+                              l + d.matrix.w * cb);
+}
+
+TEST(MixerParameters, YuvDecodingFollowsTheStreamsMatrixAndRange) {
     const media::YuvColorimetry bt601{0.299, 0.114, false}, bt709{0.2126, 0.0722, false};
     const media::YuvColorimetry bt601Full{0.299, 0.114, true}, bt709Full{0.2126, 0.0722, true};
     const struct {
@@ -103,11 +111,11 @@ TEST(MixerParameters, YuvColorMatrixDecodesByTheStreamsMatrixAndRange) {
         {{180, 180, 180}, bt601Full, bt601, false},
     };
     for (const auto& c : cases) {
-        const glm::vec4 decoded =
-            YuvColorMatrix(c.decodedAs) * Encoded(c.rgb.r, c.rgb.g, c.rgb.b, c.stream);
+        const glm::dvec3 decoded =
+            Decoded(YuvDecodingOf(c.decodedAs), Encoded(c.rgb.r, c.rgb.g, c.rgb.b, c.stream));
         double worst = 0.0;
         for (int k = 0; k < 3; ++k)
-            worst = std::max(worst, std::abs(255.0 * decoded[k] - c.rgb[k]));
+            worst = std::max(worst, std::abs(decoded[k] - c.rgb[k]));
         if (c.right)
             EXPECT_LE(worst, 1.0) << c.rgb.r << "," << c.rgb.g << "," << c.rgb.b;
         else
