@@ -108,9 +108,13 @@ public:
 private:
     HRESULT OpenWithDefault(gfx::Device& device, int channel);
     HRESULT CreateChannelDrawing(gfx::Device& device, int channel);
-    // After a rebuild: a composite smaller than the channel's new texture is made again, as large
-    // as the largest channel; one that cannot be made leaves the one there was (its box said why).
+    // After a rebuild or a frame-size change: a composite smaller than the channel's new target
+    // is made again, as large as the largest channel; one that cannot be made leaves the one there
+    // was (its box said why).
     void GrowComposite(gfx::Device& device, int channel);
+    // A channel whose stream changed its frame size gets a texture, quad and target of the new
+    // size (ChannelBuild.cpp).
+    void FollowFrameSizes(gfx::Device& device);
     void DrawChannels(gfx::Device& device);
     void ComposeChannels(gfx::Device& device);
     void DrawFinalPass(gfx::Device& device);

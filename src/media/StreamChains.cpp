@@ -169,6 +169,15 @@ struct Decoded {
     }
     bool Interlaced() const { return !known || GST_VIDEO_INFO_IS_INTERLACED(&info); }
     bool Transparent() const { return !known || GST_VIDEO_INFO_HAS_ALPHA(&info); }
+    // videoflip copies packed 4:2:2 by whole pixel pairs, so at an odd width it leaves the last
+    // pair's second chroma sample unwritten and the last column takes a false colour.
+    bool OddPacked422() const {
+        if (!known || GST_VIDEO_INFO_WIDTH(&info) % 2 == 0)
+            return false;
+        const GstVideoFormat format = GST_VIDEO_INFO_FORMAT(&info);
+        return format == GST_VIDEO_FORMAT_YUY2 || format == GST_VIDEO_FORMAT_UYVY ||
+               format == GST_VIDEO_FORMAT_YVYU;
+    }
 
     GstVideoInfo info{};
     bool known = false;
@@ -189,7 +198,10 @@ GstElement* MakeVideoChain(const GstCaps* decoded) {
     if (stream.Interlaced())
         chain.push_back(Make("deinterlace"));
     GstElement* flip = Orientation();
-    if (flip != nullptr && !FlipTakes(decoded, flip))
+    if (stream.OddPacked422())
+        chain.insert(chain.end(),
+                     {Make("videoconvert"), CapsFilter("video/x-raw, format=(string)I420")});
+    else if (flip != nullptr && !FlipTakes(decoded, flip))
         chain.push_back(Make("videoconvert"));
     chain.push_back(flip);
     return ChainBin("video chain", chain, true);
