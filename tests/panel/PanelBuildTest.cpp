@@ -326,6 +326,8 @@ TEST_F(PanelTest, ProfileSaveTakesTheSizeTickerAndSwitchesFromThePanel) {
 TEST_F(PanelTest, ASecondBuildInOneProcessStartsAfresh) {
     Build();
     ReleasePanel();
+    delete g_pVideoEngine;
+    g_pVideoEngine = nullptr;
     EXPECT_EQ(g_PanelDialog.GetControl(IDC_FEEDBACK), nullptr);
     ShowFeedback("after the panel");
     Build();
