@@ -3,7 +3,6 @@
 // the engine, and the ticker controls. The creation rectangles only hold until the first reset
 // lays the panel out (PanelLayout.cpp).
 #include <algorithm>
-#include <cstdint>
 
 #include "database/Database.h"
 #include "database/Schema.h"

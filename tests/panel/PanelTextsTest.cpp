@@ -218,8 +218,8 @@ TEST_F(PanelDrawingTest, LabelWiderThanItsButtonIsClippedAndCentred) {
         ASSERT_GE(last, first) << save->GetText() << ": no label drawn";
         // Centred: as much room (or cut) on either side, within a glyph's rounding.
         EXPECT_NEAR(first - left, right - 1 - last, 4)
-            << save->GetText() << ": lit from " << first << " to " << last << " in " << left
-            << ".." << right;
+            << save->GetText() << ": lit from " << first << " to " << last << " in " << left << ".."
+            << right;
         if (row.wider) {
             EXPECT_LE(first - left, 4) << save->GetText() << ": cut at both edges";
         }
