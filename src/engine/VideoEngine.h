@@ -47,8 +47,6 @@ public:
                                const std::string& path, int channel);
     void RestoreChannelPosition(int channel);
     void LoadCaptureDevices();
-    // Play state, loop, mute and volume of every channel and the mixer alpha, from the profile.
-    void LoadChannelStates();
     void ResetParameters();
     void ReleaseAll();
 
@@ -142,6 +140,6 @@ private:
 // Null until CreateVideoEngine succeeds; never deleted.
 extern VideoEngine* g_pVideoEngine;
 
-// Start-up: sampler assignment, the engine, each channel's current file, capture devices, the
-// channels' stored states and the shader selection. False when the engine could not be made.
+// Start-up: sampler assignment, the engine, each channel's current file and capture devices.
+// False when the engine could not be made.
 bool CreateVideoEngine();

@@ -219,7 +219,7 @@ TEST_P(TimerTest, MovesSmoothlyAfterDaysOfApplicationTime) {
     namespace fw = framework;
     double now = 0.0;
     fw::SetClock([&] { return now; });
-    ASSERT_TRUE(CreateVideoEngine());
+    ASSERT_TRUE(StartUp());
     VideoEngine& engine = *g_pVideoEngine;
     gfx::Device* built = nullptr;
     fw::SetCallbackDeviceReset([&](gfx::Device& device, const fw::BackBufferDesc&) {
