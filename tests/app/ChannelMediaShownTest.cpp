@@ -65,6 +65,9 @@ protected:
                                      SqlText(channels[c].path).c_str(), c);
             db.Execute("UPDATE tb_shader SET selection = (SELECT key - 1 FROM tb_shader WHERE "
                        "shader_name = 'QuadChannel_QuadScreen_1')");
+            // The probes read the picture: no panel, ticker or clock over it.
+            db.Execute("UPDATE tb_others SET visible = 0");
+            db.Execute("UPDATE tb_ticker SET visible = 0, time = 0");
         }
         run_ = RunProgram(LUMIVEX_BIN, dir_,
                           {"--headless", "--frames=12", "--screenshot=" + dir_ / "shot.png"});

@@ -51,6 +51,9 @@ void MakeProfile(const std::string& path, const std::string& clip) {
             "SoloChannel_1")
             solo = i;
     g_Database.ExecuteFormat("UPDATE tb_shader SET selection = %d", solo);
+    // The probes read the picture: no panel, ticker or clock over it.
+    g_Database.Execute("UPDATE tb_others SET visible = 0");
+    g_Database.Execute("UPDATE tb_ticker SET visible = 0, time = 0");
     g_Database.Execute("DELETE FROM tb_control");
     for (int c = 0; c < 4; ++c)
         g_Database.ExecuteFormat("INSERT INTO tb_control VALUES (NULL, %d, 1, 0, 0, 100, 1, 0, 1, "
