@@ -16,21 +16,28 @@ namespace {
 
 constexpr const char* kPadsDoneMessage = "lumivex-pads-done";
 
-// Streaming threads. Keeps what the graph builder reads: end, errors, the pipeline's own state
-// changes and preroll completion, and our own pad notices; everything else is dropped at once.
-GstBusSyncReply FilterBus(GstBus*, GstMessage* message, gpointer pipeline) {
-    const bool fromPipeline = GST_MESSAGE_SRC(message) == GST_OBJECT_CAST(pipeline);
+bool KeptOnBus(GstMessage* message, gpointer pipeline) {
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_EOS:
     case GST_MESSAGE_ERROR:
     case GST_MESSAGE_APPLICATION:
-        return GST_BUS_PASS;
+        return true;
     case GST_MESSAGE_STATE_CHANGED:
     case GST_MESSAGE_ASYNC_DONE:
-        return fromPipeline ? GST_BUS_PASS : GST_BUS_DROP;
+        return GST_MESSAGE_SRC(message) == GST_OBJECT_CAST(pipeline);
     default:
-        return GST_BUS_DROP;
+        return false;
     }
+}
+
+// Streaming threads. Keeps what the graph builder reads: end, errors, the pipeline's own state
+// changes and preroll completion, and our own pad notices; everything else is dropped at once.
+// A dropped message is the handler's to release: each holds its source, up to the pipeline.
+GstBusSyncReply FilterBus(GstBus*, GstMessage* message, gpointer pipeline) {
+    if (KeptOnBus(message, pipeline))
+        return GST_BUS_PASS;
+    gst_message_unref(message);
+    return GST_BUS_DROP;
 }
 
 // Streaming threads: software video decoders get a share of the cores, so four channels do not
@@ -149,11 +156,11 @@ HRESULT ChannelPipeline::AddRenderer(GstElement* renderer) {
     GstPtr<GstElement> converter = AdoptElement(gst_element_factory_make("videoconvert", nullptr));
     if (renderer == nullptr || converter == nullptr)
         return E_FAIL;
+    // Both are already sunk: the bin takes a reference of its own.
     GstBin* bin = GST_BIN(pipeline_.get());
-    if (!gst_bin_add(bin, GST_ELEMENT(gst_object_ref(renderer))))
+    if (!gst_bin_add(bin, renderer))
         return E_FAIL;
-    if (!gst_bin_add(bin, GST_ELEMENT(gst_object_ref(converter.get()))) ||
-        !gst_element_link(converter.get(), renderer)) {
+    if (!gst_bin_add(bin, converter.get()) || !gst_element_link(converter.get(), renderer)) {
         gst_bin_remove(bin, renderer);
         gst_bin_remove(bin, converter.get());
         return E_FAIL;
