@@ -232,6 +232,8 @@ ChannelPipeline::RenderResult ChannelPipeline::Render(const std::string& path, R
         result.sourceFailed = true;
     if (FAILED(result.hr))
         ResetBranch();
+    else if (!QueryStreamPosition(&streamStart_))
+        streamStart_ = 0.0;
     return result;
 }
 
@@ -482,11 +484,19 @@ void ChannelPipeline::WaitForState(GstClockTime timeout) {
     gst_element_get_state(pipeline_.get(), nullptr, nullptr, timeout);
 }
 
-bool ChannelPipeline::QueryPosition(double* seconds) const {
+bool ChannelPipeline::QueryStreamPosition(double* seconds) const {
     gint64 ns = 0;
     if (!gst_element_query_position(pipeline_.get(), GST_FORMAT_TIME, &ns) || ns < 0)
         return false;
     *seconds = static_cast<double>(ns) / GST_SECOND;
+    return true;
+}
+
+bool ChannelPipeline::QueryPosition(double* seconds) const {
+    double position = 0.0;
+    if (!QueryStreamPosition(&position))
+        return false;
+    *seconds = std::max(0.0, position - streamStart_);
     return true;
 }
 
@@ -498,8 +508,15 @@ bool ChannelPipeline::QueryDuration(double* seconds) const {
     return true;
 }
 
+// Back to the start is a key-unit seek to 0: the demuxer then begins its segment at the first
+// frame, which shows at once. An accurate seek to 0 would hold that frame back for the gap before
+// its timestamp, and one to the stream's start can land after it (the MPEG demuxer's does).
 bool ChannelPipeline::Seek(double seconds) {
-    const auto ns = static_cast<gint64>(std::llround(std::max(0.0, seconds) * GST_SECOND));
+    if (seconds <= 0.0)
+        return gst_element_seek_simple(
+            pipeline_.get(), GST_FORMAT_TIME,
+            static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), 0);
+    const auto ns = static_cast<gint64>(std::llround((streamStart_ + seconds) * GST_SECOND));
     return gst_element_seek_simple(
         pipeline_.get(), GST_FORMAT_TIME,
         static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), ns);

@@ -50,6 +50,8 @@ public:
     GstStateChangeReturn SetState(GstState state);
     // Waits (bounded) for a pending state change, e.g. after a flushing seek in PAUSED.
     void WaitForState(GstClockTime timeout);
+    // Positions and seeks count from the stream's start: the position it prerolled at when it was
+    // rendered. Some streams' timestamps begin well above 0 (MPEG program streams, 0.5 s and more).
     bool QueryPosition(double* seconds) const;
     bool QueryDuration(double* seconds) const;
     bool Seek(double seconds);
@@ -66,6 +68,7 @@ public:
 private:
     explicit ChannelPipeline(GstPtr<GstElement> pipeline);
 
+    bool QueryStreamPosition(double* seconds) const;
     GstElement* MakeSource(const std::string& path, HRESULT* hr);
     HRESULT BuildBranch(const std::string& path, Route route);
     RenderResult Preroll();
@@ -89,6 +92,7 @@ private:
     GstPtr<GstElement> converter_;
     GstElement* source_ = nullptr; // owned by the pipeline
     GstElement* demux_ = nullptr;  // the decodebin or the ASF demuxer after the source
+    double streamStart_ = 0.0;     // seconds, in the stream's own time
 
     mutable std::mutex branchMutex_;
     bool videoLinked_ = false;
