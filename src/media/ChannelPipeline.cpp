@@ -9,6 +9,7 @@
 
 #include "media/MediaSettings.h"
 #include "media/MediaTypes.h"
+#include "platform/StringFormat.h"
 
 namespace media {
 
@@ -87,6 +88,16 @@ std::string CapsName(GstPad* pad) {
     if (caps == nullptr || gst_caps_get_size(caps.get()) == 0)
         return {};
     return gst_structure_get_name(gst_caps_get_structure(caps.get(), 0));
+}
+
+// The error's text, and the detail GStreamer puts on the last line of its debug text (after the
+// source position), e.g. "No such file ..." or "streaming stopped, reason not-negotiated (-4)".
+std::string ErrorReason(const GError* error, const gchar* debug) {
+    std::string reason = error != nullptr ? error->message : "an error without a message";
+    const gchar* detail = debug != nullptr ? std::strrchr(debug, '\n') : nullptr;
+    if (detail != nullptr && detail[1] != '\0')
+        reason += std::string(" ") + (detail + 1);
+    return reason;
 }
 
 bool LinkIfFree(GstPad* pad, GstElement* next) {
@@ -226,10 +237,12 @@ HRESULT ChannelPipeline::BuildBranch(const std::string& path, Route route) {
 ChannelPipeline::RenderResult ChannelPipeline::Render(const std::string& path, Route route) {
     RenderResult result;
     result.hr = BuildBranch(path, route);
-    if (SUCCEEDED(result.hr))
+    if (SUCCEEDED(result.hr)) {
         result = Preroll();
-    else
+    } else {
         result.sourceFailed = true;
+        result.reason = "nothing here reads it";
+    }
     if (FAILED(result.hr))
         ResetBranch();
     else if (!QueryStreamPosition(&streamStart_))
@@ -258,8 +271,12 @@ ChannelPipeline::RenderResult ChannelPipeline::Preroll() {
                                 : std::max<gint64>(0, deadline - g_get_monotonic_time());
         GstMessagePtr message(gst_bus_timed_pop_filtered(bus.get(), left * 1000, types));
         if (message == nullptr) {
-            result.hr = change == GST_STATE_CHANGE_FAILURE ? E_FAIL : VFW_E_TIMEOUT;
+            const bool failed = change == GST_STATE_CHANGE_FAILURE;
+            result.hr = failed ? E_FAIL : VFW_E_TIMEOUT;
             result.sourceFailed = true;
+            result.reason = failed
+                                ? "it could not be started"
+                                : FormatString("it did not start within %d ms", PrerollTimeoutMs());
             return result;
         }
         switch (GST_MESSAGE_TYPE(message.get())) {
@@ -267,10 +284,13 @@ ChannelPipeline::RenderResult ChannelPipeline::Preroll() {
             return result;
         case GST_MESSAGE_ERROR: {
             GError* error = nullptr;
-            gst_message_parse_error(message.get(), &error, nullptr);
+            gchar* debug = nullptr;
+            gst_message_parse_error(message.get(), &error, &debug);
             GErrorPtr owned(error);
+            GCharPtr ownedDebug(debug);
             result.hr = ResultFromError(error);
             result.sourceFailed = IsSourceSide(GST_MESSAGE_SRC(message.get()));
+            result.reason = ErrorReason(error, debug);
             return result;
         }
         default: {

@@ -25,6 +25,7 @@ public:
     struct RenderResult {
         HRESULT hr = S_OK;
         bool sourceFailed = false; // the source or the demuxer failed (the file did not load)
+        std::string reason;        // why it failed, for the log
     };
 
     // Null when GStreamer cannot make a pipeline.

@@ -94,10 +94,19 @@ void GraphBuilder::UseDefaultFile(int defaultFile) {
         g_szChannelFile[channel_] = g_szDefaultFile[defaultFile];
 }
 
+// The one word an unattended player gives of a file it does not play: which one, and why.
+void GraphBuilder::TellReplaced(const std::string& path, const std::string& reason,
+                                int defaultFile) const {
+    const std::string& replacement = g_szDefaultFile[defaultFile];
+    os::Notice(path + "\n" + replacement,
+               FormatString("channel %d: %s cannot be played (%s); showing %s instead",
+                            channel_ + 1, path.c_str(), reason.c_str(), replacement.c_str()));
+}
+
 ChannelPipeline::RenderResult GraphBuilder::RenderPath(const std::string& path,
                                                        ChannelPipeline::Route route) {
     if (graph_ == nullptr)
-        return {E_UNEXPECTED, true};
+        return {E_UNEXPECTED, true, "the channel has no graph"};
     ChannelPipeline::RenderResult result = graph_->Render(path, route);
     stillImage_ = SUCCEEDED(result.hr) && MatchesStillImage(path);
     stillShown_ = 0.0;
@@ -111,6 +120,7 @@ HRESULT GraphBuilder::OpenWindowsMediaFile(const std::string& path) {
     if (FAILED(result.hr) && result.sourceFailed) {
         os::ErrorBox(FormatString("Could not render source file right, use Default.wmv.  hr=0x%x",
                                   Hex(result.hr)));
+        TellReplaced(path, result.reason, 0);
         UseDefaultFile(0);
         result = RenderPath(g_szDefaultFile[0], Route::WindowsMedia);
         if (FAILED(result.hr) && result.sourceFailed) {
@@ -130,8 +140,10 @@ HRESULT GraphBuilder::OpenWindowsMediaFile(const std::string& path) {
 
 HRESULT GraphBuilder::RenderWithDefault(const std::string& path, int defaultFile) {
     using Route = ChannelPipeline::Route;
-    if (SUCCEEDED(RenderPath(path, Route::Decode).hr))
+    const ChannelPipeline::RenderResult result = RenderPath(path, Route::Decode);
+    if (SUCCEEDED(result.hr))
         return S_OK;
+    TellReplaced(path, result.reason, defaultFile);
     UseDefaultFile(defaultFile);
     const HRESULT hr = RenderPath(g_szDefaultFile[defaultFile], Route::Decode).hr;
     if (hr == VFW_E_NOT_FOUND)

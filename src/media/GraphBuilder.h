@@ -69,6 +69,7 @@ private:
     HRESULT RenderWithDefault(const std::string& path, int defaultFile);
     ChannelPipeline::RenderResult RenderPath(const std::string& path, ChannelPipeline::Route route);
     void UseDefaultFile(int defaultFile);
+    void TellReplaced(const std::string& path, const std::string& reason, int defaultFile) const;
     void ReleaseFailedBuild();
     double StillElapsed() const;
 
