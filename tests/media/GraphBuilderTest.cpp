@@ -287,6 +287,31 @@ TEST_F(GraphTest, LateStartingProgramStreamsCountFromTheirFirstFrame) {
     check(Media().lateMpg);
 }
 
+// Every frame thread of a decoder holds frames of its own: however many cores the machine has,
+// a channel's video decoder runs at most two, so four 1080p channels stay within their memory.
+TEST_F(GraphTest, VideoDecodersRunAtMostTwoFrameThreads) {
+    GraphBuilder graph(0);
+    ASSERT_EQ(Build(graph, Media().mp4), S_OK);
+    GstBin* pipeline = GST_BIN(GST_OBJECT_PARENT(graph.renderer->Element()));
+    GstIterator* it = gst_bin_iterate_recurse(pipeline);
+    GValue item = G_VALUE_INIT;
+    int decoders = 0;
+    while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+        auto* element = GST_ELEMENT(g_value_get_object(&item));
+        if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-threads") != nullptr) {
+            int threads = 0;
+            g_object_get(element, "max-threads", &threads, nullptr);
+            EXPECT_GE(threads, 1) << GST_OBJECT_NAME(element);
+            EXPECT_LE(threads, 2) << GST_OBJECT_NAME(element);
+            ++decoders;
+        }
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    EXPECT_EQ(decoders, 1);
+}
+
 TEST_F(GraphTest, StillImageShowsForItsDisplayTime) {
     double now = 100.0;
     media::SetStillClock([&now] { return now; });
