@@ -3,7 +3,6 @@
 // failure.
 #include "media/GraphBuilder.h"
 
-#include <cstdio>
 
 #include "paths/FileTable.h"
 #include "media/MediaSettings.h"
