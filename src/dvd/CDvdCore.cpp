@@ -92,7 +92,6 @@ bool CDvdCore::SetDvdOptions() {
 bool CDvdCore::Run() {
     if (state != kStateReady)
         return false;
-    errorShown = false;
     return gst_element_set_state(graph.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
 }
 

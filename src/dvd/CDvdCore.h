@@ -92,7 +92,6 @@ private:
     std::string volumePath;
     int state = kStateNoGraph;
     bool eventsRouted = false;
-    bool errorShown = false; // since the last Run: later errors of the same failure stay silent
 };
 
 } // namespace dvd

@@ -1,32 +1,17 @@
 // The core's answers to its graph's news, on the window thread: errors and warnings to the
 // operator, the video output's time codes and stills, and the navigator's title, chapter and
 // menu state read back from the navigator's own queries.
-#include "dvd/CDvdCore.h"
+#include "dvd/DvdEvents.h"
 
 #include <gst/video/navigation.h>
+
+#include "dvd/CDvdCore.h"
 
 #include "dvd/DvdOutputs.h"
 #include "platform/os/MessageBox.h"
 
 namespace dvd {
 namespace {
-
-// The warnings that tell the operator playback may stop; the navigator's others stay silent.
-const char* WarningText(const GError* warning) {
-    if (warning->domain != GST_RESOURCE_ERROR)
-        return nullptr;
-    switch (warning->code) {
-    case GST_RESOURCE_ERROR_OPEN_READ:
-        return "A file on the DVD disc could not be opened. Playback may not continue.";
-    case GST_RESOURCE_ERROR_SEEK:
-        return "Could not move to a different part of a file on the DVD disc. Playback may not "
-               "continue.";
-    case GST_RESOURCE_ERROR_READ:
-        return "Could not read part of a file on the DVD disc. Playback may not continue.";
-    default:
-        return nullptr;
-    }
-}
 
 // The navigator's source element, which answers its title and chapter queries; null while the
 // navigator has none (it makes it on the way to READY and drops it on the way back).
@@ -73,6 +58,22 @@ bool ButtonsAvailable(GstElement* source) {
 
 } // namespace
 
+const char* DvdWarningText(const GError* warning) {
+    if (warning->domain != GST_RESOURCE_ERROR)
+        return nullptr;
+    switch (warning->code) {
+    case GST_RESOURCE_ERROR_OPEN_READ:
+        return "A file on the DVD disc could not be opened. Playback may not continue.";
+    case GST_RESOURCE_ERROR_SEEK:
+        return "Could not move to a different part of a file on the DVD disc. Playback may not "
+               "continue.";
+    case GST_RESOURCE_ERROR_READ:
+        return "Could not read part of a file on the DVD disc. Playback may not continue.";
+    default:
+        return nullptr;
+    }
+}
+
 void CDvdCore::OnDvdEvent() {
     if (events == nullptr)
         return;
@@ -100,11 +101,9 @@ void CDvdCore::OnDvdEvent() {
 }
 
 // One failure brings several errors (the source's, then the stream's that stopped with it):
-// the operator gets the first; the graph goes back to its idle READY.
+// the operator gets the first, and the stop drops the others, as the graph's bus is flushed on
+// the way through NULL.
 void CDvdCore::OnDvdError(GstMessage* message) {
-    if (errorShown)
-        return;
-    errorShown = true;
     GError* raw = nullptr;
     gst_message_parse_error(message, &raw, nullptr);
     const media::GErrorPtr error(raw);
@@ -116,7 +115,7 @@ void CDvdCore::OnDvdWarning(GstMessage* message) {
     GError* raw = nullptr;
     gst_message_parse_warning(message, &raw, nullptr);
     const media::GErrorPtr warning(raw);
-    if (const char* text = WarningText(warning.get()))
+    if (const char* text = DvdWarningText(warning.get()))
         os::InformationBox(text, "Warning");
 }
 

@@ -3,6 +3,7 @@
 // awake, and the end of a core whose news is still on its way.
 #include "dvd/CApp.h"
 #include "dvd/CDvdCore.h"
+#include "dvd/DvdEvents.h"
 #include "dvd/DvdOutputs.h"
 
 #include <gtest/gtest.h>
@@ -162,34 +163,46 @@ TEST_F(DvdCore, WithoutANavigatorThereIsNoCoreAndNoBox) {
     EXPECT_TRUE(os::RecordedBoxes().empty());
 }
 
-// The application object asks for the display from its construction to its destruction, whether
-// SDL's video starts after it (as in the player) or runs already (a host's second start); without
-// it SDL leaves the screen saver alone.
-TEST_F(DvdCore, TheScreenSaverIsOffWhileTheApplicationObjectLives) {
-    struct Case {
-        const char* what;
-        bool videoFirst; // SDL video runs before the object is made
-        bool withApp;
-        bool enabledDuringRun;
-    };
-    const Case cases[] = {{"requested before video starts", false, true, false},
-                          {"requested while video runs", true, true, false},
-                          {"not requested", false, false, true}};
-    for (const Case& c : cases) {
-        if (!c.videoFirst && SDL_WasInit(SDL_INIT_VIDEO) != 0)
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO) != 0, c.videoFirst) << c.what;
-        auto app = c.withApp ? std::make_unique<dvd::CApp>() : nullptr;
-        bool enabledDuringRun = !c.enabledDuringRun;
-        EXPECT_TRUE(RunWindowThreadUntil([&] {
-            enabledDuringRun = SDL_IsScreenSaverEnabled() == SDL_TRUE;
-            return true;
-        })) << c.what;
-        EXPECT_EQ(enabledDuringRun, c.enabledDuringRun) << c.what;
-        app.reset();
-        ASSERT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "video stays up after the loop";
-        EXPECT_EQ(SDL_IsScreenSaverEnabled(), SDL_TRUE) << c.what << ": enabled after";
-    }
+// SDL's video stays up once started, so its start can be seen once a process; ctest runs each
+// test in a process of its own.
+constexpr const char* kVideoStarted = "needs a process whose video has not started yet";
+
+bool ScreenSaverEnabledDuringARun() {
+    bool enabled = false;
+    EXPECT_TRUE(RunWindowThreadUntil([&] {
+        enabled = SDL_IsScreenSaverEnabled() == SDL_TRUE;
+        return true;
+    }));
+    return enabled;
+}
+
+// As in the player: the application object is made before the framework starts video.
+TEST_F(DvdCore, TheScreenSaverIsOffFromBeforeVideoStartsToTheEnd) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        GTEST_SKIP() << kVideoStarted;
+    auto app = std::make_unique<dvd::CApp>();
+    EXPECT_FALSE(ScreenSaverEnabledDuringARun());
+    app.reset();
+    ASSERT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "video stays up after the loop";
+    EXPECT_EQ(SDL_IsScreenSaverEnabled(), SDL_TRUE) << "enabled after";
+}
+
+// A host's second start: video runs already when the next application object is made.
+TEST_F(DvdCore, TheScreenSaverIsOffWhileTheApplicationObjectLivesWithVideoUp) {
+    ScreenSaverEnabledDuringARun();
+    ASSERT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    auto app = std::make_unique<dvd::CApp>();
+    EXPECT_EQ(SDL_IsScreenSaverEnabled(), SDL_FALSE) << "at once";
+    EXPECT_FALSE(ScreenSaverEnabledDuringARun());
+    app.reset();
+    EXPECT_EQ(SDL_IsScreenSaverEnabled(), SDL_TRUE) << "enabled after";
+}
+
+// SDL's own default would turn the screen saver off for every window: the request decides.
+TEST_F(DvdCore, WithoutARequestTheScreenSaverStaysOn) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        GTEST_SKIP() << kVideoStarted;
+    EXPECT_TRUE(ScreenSaverEnabledDuringARun());
 }
 
 // The core ends while a task for its news is queued and its graph streams: the task finds no
@@ -253,6 +266,30 @@ TEST(DvdTimeCode, PacksHoursMinutesSecondsAndFrames) {
     for (const Case& c : cases)
         EXPECT_EQ(dvd::PackTimeCode(c.elapsed, c.fpsNumerator, c.fpsDenominator), c.expected)
             << c.elapsed;
+}
+
+TEST(DvdWarnings, OnlyAFileThatCannotBeOpenedSoughtOrReadIsTold) {
+    struct Case {
+        GQuark domain;
+        int code;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_OPEN_READ,
+         "A file on the DVD disc could not be opened. Playback may not continue."},
+        {GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_SEEK,
+         "Could not move to a different part of a file on the DVD disc. Playback may not "
+         "continue."},
+        {GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_READ,
+         "Could not read part of a file on the DVD disc. Playback may not continue."},
+        {GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_NOT_FOUND, nullptr},
+        {GST_STREAM_ERROR, GST_STREAM_ERROR_CODEC_NOT_FOUND, nullptr}, // "No audio decoder found"
+    };
+    for (const Case& c : cases) {
+        GError warning{c.domain, c.code, const_cast<gchar*>("x")};
+        const char* text = dvd::DvdWarningText(&warning);
+        EXPECT_STREQ(text, c.expected) << g_quark_to_string(c.domain) << " " << c.code;
+    }
 }
 
 } // namespace
