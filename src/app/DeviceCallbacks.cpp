@@ -4,6 +4,7 @@
 
 #include "database/Profile.h"
 #include "engine/VideoEngine.h"
+#include "panel/Panel.h"
 #include "platform/StringFormat.h"
 #include "platform/framework/Framework.h"
 #include "platform/gfx/Device.h"
@@ -67,16 +68,25 @@ HRESULT CreateFont(gfx::Device& device, const char* face, int height,
 
 HRESULT OnCreateDevice(gfx::Device& device, const framework::BackBufferDesc& /*backBuffer*/) {
     g_pDevice = &device;
-    HRESULT hr = CreateFont(device, "Arial", 15, g_pFont);
+    HRESULT hr = g_DialogResourceManager.OnCreateDevice(device);
+    if (SUCCEEDED(hr))
+        hr = g_SettingsDialog.OnCreateDevice(device);
+    if (SUCCEEDED(hr))
+        hr = CreateFont(device, "Arial", 15, g_pFont);
     if (FAILED(hr))
         return hr;
     return CreateFont(device, "Vertana", g_nTickerFontHeight, g_pFont2);
 }
 
-HRESULT OnResetDevice(gfx::Device& device, const framework::BackBufferDesc& /*backBuffer*/) {
+HRESULT OnResetDevice(gfx::Device& device, const framework::BackBufferDesc& backBuffer) {
     g_pDevice = &device;
+    HRESULT hr = g_DialogResourceManager.OnResetDevice();
+    if (SUCCEEDED(hr))
+        hr = g_SettingsDialog.OnResetDevice();
+    if (FAILED(hr))
+        return hr;
     if (g_pVideoEngine != nullptr) {
-        HRESULT hr = g_pVideoEngine->BuildChannels(device);
+        hr = g_pVideoEngine->BuildChannels(device);
         if (FAILED(hr))
             return hr;
         // The stored volume, not full volume: a resize must not change what the operator set.
@@ -87,9 +97,10 @@ HRESULT OnResetDevice(gfx::Device& device, const framework::BackBufferDesc& /*ba
         if (FAILED(hr))
             return hr;
     }
-    HRESULT hr = gfx::TextSprite::Create(device, &g_pTextSprite);
+    hr = gfx::TextSprite::Create(device, &g_pTextSprite);
     if (FAILED(hr))
         return hr;
+    LayoutPanel(backBuffer.width, backBuffer.height);
     device.SetRenderState(gfx::RenderState::ZEnable, 1);
     return S_OK;
 }
@@ -99,6 +110,8 @@ void OnFrameMove(gfx::Device& /*device*/, double /*time*/, float /*elapsedTime*/
 void KeyboardProc(std::uint32_t /*key*/, bool /*keyDown*/, bool /*altDown*/) {}
 
 void OnLostDevice() {
+    g_DialogResourceManager.OnLostDevice();
+    g_SettingsDialog.OnLostDevice();
     if (g_pVideoEngine != nullptr && g_pDevice != nullptr)
         g_pVideoEngine->SaveAndRelease(*g_pDevice);
     if (g_pFont)
@@ -108,12 +121,18 @@ void OnLostDevice() {
     g_pTextSprite.reset();
 }
 
-void OnFrameRender(gfx::Device& device, double /*time*/, float /*elapsedTime*/) {
+void OnFrameRender(gfx::Device& device, double /*time*/, float elapsedTime) {
+    if (g_SettingsDialog.IsActive()) {
+        g_SettingsDialog.OnRender(elapsedTime);
+        return;
+    }
     device.Clear(gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER, 0, 1.0f, 0);
     if (FAILED(device.BeginScene()))
         return;
     if (g_pVideoEngine != nullptr)
         g_pVideoEngine->Render(device);
+    if (g_bPanelVisible)
+        RenderPanel(elapsedTime);
     device.EndScene();
 }
 
@@ -122,4 +141,6 @@ void OnDestroyDevice() {
     g_pDevice = nullptr;
     g_pFont.reset();
     g_pFont2.reset();
+    g_DialogResourceManager.OnDestroyDevice();
+    g_SettingsDialog.OnDestroyDevice();
 }
