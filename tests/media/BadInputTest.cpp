@@ -94,8 +94,10 @@ TEST_F(GraphTest, BadInputsFallBackToTheirDefaultFile) {
         {"unreachable", "http://127.0.0.1:1/clip.mp4", 2, ""},
         {"silent server", "http://127.0.0.1:" + std::to_string(silent.port()) + "/clip.mpg", 1, ""},
     };
-    media::SetPrerollTimeoutMs(1500);
     for (const BadRow& row : rows) {
+        // Only the silent server needs the wait cut short; the others keep the full bound, which a
+        // loaded machine under the sanitizers needs for the default file after them.
+        media::SetPrerollTimeoutMs(row.name == "silent server" ? 3000 : 10000);
         os::ClearRecordedBoxes();
         const std::size_t said = os::RecordedNotices().size();
         media::GraphBuilder graph(2);
