@@ -4,12 +4,12 @@
 
 #include "database/Profile.h"
 #include "engine/VideoEngine.h"
+#include "panel/Ticker.h"
 #include "platform/StringFormat.h"
 #include "platform/framework/Framework.h"
 #include "platform/gfx/Device.h"
 #include "platform/os/MessageBox.h"
 
-int g_nTickerFontHeight = 32;
 std::unique_ptr<gfx::Font> g_pFont;
 std::unique_ptr<gfx::Font> g_pFont2;
 std::unique_ptr<gfx::TextSprite> g_pTextSprite;

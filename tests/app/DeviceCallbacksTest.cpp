@@ -6,6 +6,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "panel/Ticker.h"
 #include "platform/framework/Framework.h"
 #include "platform/gfx/Device.h"
 #include "platform/os/MessageBox.h"
