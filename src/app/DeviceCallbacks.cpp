@@ -4,6 +4,9 @@
 
 #include "database/Profile.h"
 #include "engine/VideoEngine.h"
+#include "panel/DateTime.h"
+#include "panel/OverlaySettings.h"
+#include "panel/StatusBlock.h"
 #include "panel/Ticker.h"
 #include "platform/StringFormat.h"
 #include "platform/framework/Framework.h"
@@ -20,6 +23,8 @@ int g_nDeviceCapsFailures = 0;
 bool g_bFirstDeviceSettings = true;
 // The device between its creation and destruction: the lost callback hands it to the engine.
 gfx::Device* g_pDevice = nullptr;
+// What the overlays are laid out for: the back buffer at the last reset, the panel's size.
+framework::BackBufferDesc g_PanelSize;
 
 } // namespace
 
@@ -73,8 +78,9 @@ HRESULT OnCreateDevice(gfx::Device& device, const framework::BackBufferDesc& /*b
     return CreateFont(device, "Vertana", g_nTickerFontHeight, g_pFont2);
 }
 
-HRESULT OnResetDevice(gfx::Device& device, const framework::BackBufferDesc& /*backBuffer*/) {
+HRESULT OnResetDevice(gfx::Device& device, const framework::BackBufferDesc& backBuffer) {
     g_pDevice = &device;
+    g_PanelSize = backBuffer;
     if (g_pVideoEngine != nullptr) {
         HRESULT hr = g_pVideoEngine->BuildChannels(device);
         if (FAILED(hr))
@@ -94,7 +100,10 @@ HRESULT OnResetDevice(gfx::Device& device, const framework::BackBufferDesc& /*ba
     return S_OK;
 }
 
-void OnFrameMove(gfx::Device& /*device*/, double /*time*/, float /*elapsedTime*/) {}
+// Also while the ticker is not drawn, so it comes back at its running position.
+void OnFrameMove(gfx::Device& /*device*/, double /*time*/, float /*elapsedTime*/) {
+    AdvanceTicker(g_pFont2.get(), g_PanelSize.width, g_PanelSize.height);
+}
 
 void KeyboardProc(std::uint32_t /*key*/, bool /*keyDown*/, bool /*altDown*/) {}
 
@@ -114,6 +123,14 @@ void OnFrameRender(gfx::Device& device, double /*time*/, float /*elapsedTime*/) 
         return;
     if (g_pVideoEngine != nullptr)
         g_pVideoEngine->Render(device);
+    if (g_bPanelVisible) {
+        DrawStatus(g_pFont.get(), g_pTextSprite.get());
+    } else {
+        if (g_bTickerVisible)
+            DrawTicker(g_pFont2.get(), g_pTextSprite.get());
+        if (g_bTimeVisible)
+            DrawDateTime(g_pFont2.get(), g_pTextSprite.get());
+    }
     device.EndScene();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/EngineReports.h"
 #include "engine/VideoEngine.h"
 #include "media/MediaSettings.h"
+#include "panel/OverlaySettings.h"
 #include "platform/framework/Framework.h"
 #include "platform/framework/Options.h"
 #include "platform/os/MessageBox.h"
@@ -80,6 +81,7 @@ int LumivexMain(void* hInstance, const char* /*lpCmdLine*/) {
     framework::SetCursorSettings(true, true);
     if (!LoadConfiguration())
         return kExitConfiguration;
+    ReadOverlaySettings(kDefaultWidth);
     if (FAILED(framework::Init(parsed.options)))
         return framework::GetExitCode();
     // Each failure is reported where it happens; the main loop then only ends the framework.
