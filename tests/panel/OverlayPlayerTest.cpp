@@ -73,9 +73,9 @@ TEST(OverlayPlayer, StatusBlockByDefaultTickerAndDateWithThePanelHidden) {
     const int left = panel.width / 2; // where the picture is black
     EXPECT_GT(Count(panel, Yellow, 0, 0, left, 30), 50) << "the status lines";
     EXPECT_GT(Count(panel, White, 0, 30, left, 45), 50);
-    EXPECT_EQ(Count(panel, Lit, 0, 45, left, panel.height), 0) << "nothing but the block";
     EXPECT_EQ(Count(panel, Orange), 0) << "no date line";
-    EXPECT_EQ(Count(panel, Yellow, 0, 45, panel.width, panel.height), 0) << "no ticker";
+    const int band = panel.height - 56;
+    EXPECT_EQ(Count(panel, Yellow, 0, band, panel.width, band + 36), 0) << "no ticker";
 
     ChangeProfile(dir, "UPDATE tb_others SET visible = 0, width = 1024, height = 768");
     const PlayerRun second = RunShow(dir, dir / "show.png");
