@@ -2,7 +2,9 @@
 // frame callbacks (frame move, then the engine's picture of the default media in the default
 // technique, then the overlays) drawn with the panel hidden, once with both switches off and once
 // with both on, taking turns frame by frame in the same run. Goal: the ticker and the date line
-// cost less than 5 % of the frame. Usage: bench_panel_overlay [frames of each kind]
+// cost less than 5 % of the frame. Beside it, the overlays alone (the ticker's step and the two
+// lines drawn over the frame before, with nothing else), as the difference of two noisy frame
+// times can hide a cost this small. Usage: bench_panel_overlay [frames of each kind]
 // (SDL_VIDEODRIVER=offscreen without a display).
 #include <algorithm>
 #include <chrono>
@@ -67,6 +69,19 @@ double FrameMs(GlTestContext& gl) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// The ticker's step and the two lines over what the back buffer holds, until drawn.
+double OverlaysAloneMs(GlTestContext& gl) {
+    glFinish();
+    const auto start = Clock::now();
+    AdvanceTicker(g_pFont2.get(), kWidth, kHeight);
+    gl.device().BeginScene();
+    DrawTicker(g_pFont2.get(), g_pTextSprite.get());
+    DrawDateTime(g_pFont2.get(), g_pTextSprite.get());
+    gl.device().EndScene();
+    glFinish();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -89,12 +104,14 @@ int Measure(GlTestContext& gl, int frames) {
         Show(static_cast<Kind>(i % kKinds));
         FrameMs(gl);
     }
-    std::vector<double> times[kKinds];
-    for (int i = 0; i < frames; ++i)
+    std::vector<double> times[kKinds], alone;
+    for (int i = 0; i < frames; ++i) {
         for (int k = 0; k < kKinds; ++k) {
             Show(static_cast<Kind>(k));
             times[k].push_back(FrameMs(gl));
         }
+        alone.push_back(OverlaysAloneMs(gl));
+    }
     double load = 0;
     getloadavg(&load, 1);
     std::printf("renderer: %s, load average %.2f\n", gl.device().GetCaps().renderer.c_str(), load);
@@ -108,6 +125,8 @@ int Measure(GlTestContext& gl, int frames) {
                     ms, Mean(times[k]), ms - bare, (ms - bare) / bare * 100,
                     k == kTickerAndDate ? " (goal < 5 %)" : "");
     }
+    std::printf("the two lines alone    %6.2f ms (%6.2f ms) = %4.1f %% of the frame\n",
+                Median(alone), Mean(alone), Median(alone) / bare * 100);
     const double share = (Median(times[kTickerAndDate]) - bare) / bare * 100;
     std::printf("ticker and date line: %s\n", share < 5.0 ? "goal met" : "goal missed");
     OnLostDevice();
