@@ -22,6 +22,7 @@
 #include "app/DeviceCallbacks.h"
 #include "app/Paths.h"
 #include "engine/VideoEngine.h"
+#include "panel/Panel.h"
 #include "platform/os/MessageBox.h"
 #include "support/GlTestContext.h"
 
@@ -162,7 +163,12 @@ bool SetUp(const std::string& cache) {
     g_Database.ExecuteFormat("UPDATE tb_shader SET selection = %d",
                              bench::ShaderSelection("QuadChannel_QuadScreen_1"));
     bench::SetPlaylists({{{a, b}, {quad[1]}, {quad[2]}, {quad[3]}}});
-    return CreateVideoEngine();
+    if (!CreateVideoEngine())
+        return false;
+    BuildPanel();
+    BuildChannelControls();
+    BuildTickerControls();
+    return true;
 }
 
 int Measure(GlTestContext& gl, int switchCount, int resetCount) {

@@ -1,6 +1,6 @@
 // Cost of the mixer effect's channel passes at 1920 x 1080 (the real effect file, one pass into a
-// render target of the texture's size), as a ratio against a plain filtered copy pass measured in
-// the same run. Usage: bench_mixer_channel_pass EFFECT_FILE [passes per round]
+// render target of the picture's size, BT.709 decoding), as a ratio against a plain filtered copy
+// pass measured in the same run. Usage: bench_mixer_channel_pass EFFECT_FILE [passes per round]
 // (SDL_VIDEODRIVER=offscreen without a display).
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -49,6 +49,7 @@ struct Run {
 // Seconds for `passes` passes of the effect's current technique over `source`.
 double Time(const Run& run, gfx::Effect& effect, gfx::Texture& source) {
     effect.SetMatrix("WorldViewProj", MixerWorldViewProj());
+    SetChannelPicture(effect, kWidth, media::YuvColorimetry{0.2126, 0.0722, false});
     effect.SetTexture("SamplerTex0", &source);
     const auto start = std::chrono::steady_clock::now();
     run.device.BeginScene();

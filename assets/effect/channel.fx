@@ -1,5 +1,6 @@
-// The channel passes, one target pixel per texel of the channel's video texture, and the final
-// pass from the composite to the back buffer.
+// The channel passes, one target pixel per texel of the channel's picture (the padding right of a
+// YUV picture is not drawn), and the final pass from the composite to the back buffer. The YUV
+// passes decode by the stream's colorimetry (YuvRange, YuvMatrix) over SrcPictureWidth texels.
 
 technique Simple {
     // Draws an RGB channel texture as it is, one target pixel per texel.

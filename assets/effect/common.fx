@@ -11,6 +11,9 @@ uniform float UvOffsetToUse;
 uniform vec4 UvBase[20];
 uniform float SrcTexWidth;
 uniform float SrcTexHeight;
+uniform float SrcPictureWidth;
+uniform vec4 YuvRange;
+uniform vec4 YuvMatrix;
 uniform sampler2D SamplerTex0;
 uniform sampler2D SamplerTex1;
 uniform sampler2D SamplerTex2;
@@ -35,6 +38,13 @@ ivec2 TexelAt(sampler2D s, vec2 uv) {
     return clamp(ivec2(floor(uv * vec2(size))), ivec2(0), size - 1);
 }
 
+// The texel a YUV channel pass draws at this pixel. The target is as wide as the picture, which
+// may be narrower than its texture (rows padded to 32 texels): the padding is never drawn.
+ivec2 PictureTexelAt(sampler2D s, vec2 uv) {
+    ivec2 size = ivec2(max(int(SrcPictureWidth), 1), textureSize(s, 0).y);
+    return clamp(ivec2(floor(uv * vec2(size))), ivec2(0), size - 1);
+}
+
 // The other texel of a pixel's 4:2:2 macropixel, which holds the chroma byte its own lacks.
 ivec2 Partner(sampler2D s, ivec2 texel) {
     return ivec2(min(texel.x ^ 1, textureSize(s, 0).x - 1), texel.y);
@@ -43,7 +53,7 @@ ivec2 Partner(sampler2D s, ivec2 texel) {
 // (Y, U, V) of a 4:2:2 pixel in two fetches. Each texel holds luma then chroma when lumaFirst
 // (YUY2), chroma then luma otherwise (UYVY); U is in the macropixel's first texel, V in its second.
 vec3 Fetch422(sampler2D s, vec2 uv, bool lumaFirst) {
-    ivec2 t = TexelAt(s, uv);
+    ivec2 t = PictureTexelAt(s, uv);
     vec2 own = texelFetch(s, t, 0).rg;
     vec2 other = texelFetch(s, Partner(s, t), 0).rg;
     if (!lumaFirst) {
@@ -54,13 +64,15 @@ vec3 Fetch422(sampler2D s, vec2 uv, bool lumaFirst) {
     return vec3(own.x, first ? own.y : other.y, first ? other.y : own.y);
 }
 
-// BT.601, limited range: Y 16..235, U and V 16..240 around 128 (all as fetched, 0..1).
+// (Y, U, V) as fetched (0..1) to colour by the stream's own range and matrix: YuvRange scales and
+// offsets luma and chroma, YuvMatrix weighs chroma (Cr in red, Cb and Cr in green, Cb in blue).
 vec3 YuvToRgb(float y, float u, float v) {
-    float l = (y * 255.0 - 16.0) * (255.0 / 219.0);
-    float cb = (u * 255.0 - 128.0) * (255.0 / 224.0);
-    float cr = (v * 255.0 - 128.0) * (255.0 / 224.0);
-    vec3 rgb = vec3(l + 1.402 * cr, l - 0.344136 * cb - 0.714136 * cr, l + 1.772 * cb);
-    return clamp(rgb / 255.0, 0.0, 1.0);
+    float l = y * YuvRange.x + YuvRange.y;
+    float cb = u * YuvRange.z + YuvRange.w;
+    float cr = v * YuvRange.z + YuvRange.w;
+    vec3 rgb = vec3(l + YuvMatrix.x * cr, l + YuvMatrix.y * cb + YuvMatrix.z * cr,
+                    l + YuvMatrix.w * cb);
+    return clamp(rgb, 0.0, 1.0);
 }
 
 // A composition's sample of a channel target, kept inside its outermost texel centres so no

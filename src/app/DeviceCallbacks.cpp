@@ -5,7 +5,7 @@
 #include "database/Profile.h"
 #include "engine/VideoEngine.h"
 #include "panel/DateTime.h"
-#include "panel/OverlaySettings.h"
+#include "panel/Panel.h"
 #include "panel/StatusBlock.h"
 #include "panel/Ticker.h"
 #include "platform/StringFormat.h"
@@ -23,8 +23,6 @@ int g_nDeviceCapsFailures = 0;
 bool g_bFirstDeviceSettings = true;
 // The device between its creation and destruction: the lost callback hands it to the engine.
 gfx::Device* g_pDevice = nullptr;
-// What the overlays are laid out for: the back buffer at the last reset, the panel's size.
-framework::BackBufferDesc g_PanelSize;
 
 } // namespace
 
@@ -72,7 +70,11 @@ HRESULT CreateFont(gfx::Device& device, const char* face, int height,
 
 HRESULT OnCreateDevice(gfx::Device& device, const framework::BackBufferDesc& /*backBuffer*/) {
     g_pDevice = &device;
-    HRESULT hr = CreateFont(device, "Arial", 15, g_pFont);
+    HRESULT hr = g_DialogResourceManager.OnCreateDevice(device);
+    if (SUCCEEDED(hr))
+        hr = g_SettingsDialog.OnCreateDevice(device);
+    if (SUCCEEDED(hr))
+        hr = CreateFont(device, "Arial", 15, g_pFont);
     if (FAILED(hr))
         return hr;
     return CreateFont(device, "Vertana", g_nTickerFontHeight, g_pFont2);
@@ -80,9 +82,13 @@ HRESULT OnCreateDevice(gfx::Device& device, const framework::BackBufferDesc& /*b
 
 HRESULT OnResetDevice(gfx::Device& device, const framework::BackBufferDesc& backBuffer) {
     g_pDevice = &device;
-    g_PanelSize = backBuffer;
+    HRESULT hr = g_DialogResourceManager.OnResetDevice();
+    if (SUCCEEDED(hr))
+        hr = g_SettingsDialog.OnResetDevice();
+    if (FAILED(hr))
+        return hr;
     if (g_pVideoEngine != nullptr) {
-        HRESULT hr = g_pVideoEngine->BuildChannels(device);
+        hr = g_pVideoEngine->BuildChannels(device);
         if (FAILED(hr))
             return hr;
         // The stored volume, not full volume: a resize must not change what the operator set.
@@ -93,21 +99,25 @@ HRESULT OnResetDevice(gfx::Device& device, const framework::BackBufferDesc& back
         if (FAILED(hr))
             return hr;
     }
-    HRESULT hr = gfx::TextSprite::Create(device, &g_pTextSprite);
+    hr = gfx::TextSprite::Create(device, &g_pTextSprite);
     if (FAILED(hr))
         return hr;
+    LayoutPanel(backBuffer.width, backBuffer.height);
     device.SetRenderState(gfx::RenderState::ZEnable, 1);
     return S_OK;
 }
 
-// Also while the ticker is not drawn, so it comes back at its running position.
+// Also while the ticker is not drawn, so it comes back at its running position. The panel's size
+// is the back buffer's at the last reset.
 void OnFrameMove(gfx::Device& /*device*/, double /*time*/, float /*elapsedTime*/) {
-    AdvanceTicker(g_pFont2.get(), g_PanelSize.width, g_PanelSize.height);
+    AdvanceTicker(g_pFont2.get(), g_PanelDialog.GetWidth(), g_PanelDialog.GetHeight());
 }
 
 void KeyboardProc(std::uint32_t /*key*/, bool /*keyDown*/, bool /*altDown*/) {}
 
 void OnLostDevice() {
+    g_DialogResourceManager.OnLostDevice();
+    g_SettingsDialog.OnLostDevice();
     if (g_pVideoEngine != nullptr && g_pDevice != nullptr)
         g_pVideoEngine->SaveAndRelease(*g_pDevice);
     if (g_pFont)
@@ -117,7 +127,11 @@ void OnLostDevice() {
     g_pTextSprite.reset();
 }
 
-void OnFrameRender(gfx::Device& device, double /*time*/, float /*elapsedTime*/) {
+void OnFrameRender(gfx::Device& device, double /*time*/, float elapsedTime) {
+    if (g_SettingsDialog.IsActive()) {
+        g_SettingsDialog.OnRender(elapsedTime);
+        return;
+    }
     device.Clear(gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER, 0, 1.0f, 0);
     if (FAILED(device.BeginScene()))
         return;
@@ -125,6 +139,7 @@ void OnFrameRender(gfx::Device& device, double /*time*/, float /*elapsedTime*/) 
         g_pVideoEngine->Render(device);
     if (g_bPanelVisible) {
         DrawStatus(g_pFont.get(), g_pTextSprite.get());
+        RenderPanel(elapsedTime);
     } else {
         if (g_bTickerVisible)
             DrawTicker(g_pFont2.get(), g_pTextSprite.get());
@@ -139,4 +154,6 @@ void OnDestroyDevice() {
     g_pDevice = nullptr;
     g_pFont.reset();
     g_pFont2.reset();
+    g_DialogResourceManager.OnDestroyDevice();
+    g_SettingsDialog.OnDestroyDevice();
 }

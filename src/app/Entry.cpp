@@ -10,7 +10,7 @@
 #include "engine/EngineReports.h"
 #include "engine/VideoEngine.h"
 #include "media/MediaSettings.h"
-#include "panel/OverlaySettings.h"
+#include "panel/Panel.h"
 #include "platform/framework/Framework.h"
 #include "platform/framework/Options.h"
 #include "platform/os/MessageBox.h"
@@ -21,6 +21,12 @@ void* g_hInstance = nullptr;
 
 namespace {
 
+// What the engine and the panel hold live, for the profile save.
+void FillLiveState(ProfileLiveState& state) {
+    FillEngineLiveState(state);
+    FillPanelLiveState(state);
+}
+
 // The libraries the player needs are linked, not loaded by name: nothing to load or free.
 bool LoadConfiguration() {
     SetupPaths();
@@ -30,6 +36,10 @@ bool LoadConfiguration() {
     }
     if (CreateVideoEngine())
         InstallEngineReports();
+    BuildPanel();
+    BuildChannelControls();
+    BuildTickerControls();
+    SetProfileLiveStateProvider(FillLiveState);
     return true;
 }
 
@@ -42,10 +52,6 @@ void RegisterCallbacks() {
     framework::SetCallbackFrameRender(OnFrameRender);
     framework::SetCallbackFrameMove(OnFrameMove);
 }
-
-// Window settings until the profile provides them.
-constexpr const char* kDefaultTitle = "Lumivex Player";
-constexpr int kDefaultX = 0, kDefaultY = 0, kDefaultWidth = 1024, kDefaultHeight = 768;
 
 } // namespace
 
@@ -81,14 +87,19 @@ int LumivexMain(void* hInstance, const char* /*lpCmdLine*/) {
     framework::SetCursorSettings(true, true);
     if (!LoadConfiguration())
         return kExitConfiguration;
-    ReadOverlaySettings(kDefaultWidth);
     if (FAILED(framework::Init(parsed.options)))
         return framework::GetExitCode();
     // Each failure is reported where it happens; the main loop then only ends the framework.
-    if (SUCCEEDED(framework::CreateWindow(kDefaultTitle, kDefaultX, kDefaultY)))
-        framework::CreateDevice(0, true, kDefaultWidth, kDefaultHeight, IsDeviceAcceptable,
-                                ModifyDeviceSettings);
+    if (SUCCEEDED(framework::CreateWindow(g_szWindowTitle, g_nWindowX, g_nWindowY)) &&
+        SUCCEEDED(framework::CreateDevice(0, true, g_nWindowWidth, g_nWindowHeight,
+                                          IsDeviceAcceptable, ModifyDeviceSettings))) {
+        // The stored full-screen mode, unless a switch chose the mode already.
+        if (g_bFullScreen != 0 && framework::IsWindowed() && !parsed.options.windowed)
+            framework::ToggleFullScreen();
+        EnumerateCaptureDevices();
+    }
     // The save runs as the device goes; a profile left unsaved must not look like a normal end.
     const int exitCode = framework::MainLoop();
+    ReleasePanel();
     return exitCode == 0 && ProfileSaveFailed() ? kExitProfileNotSaved : exitCode;
 }

@@ -129,6 +129,10 @@ void CreateSwitch(SchemaRun& run) {
 
 } // namespace
 
+const char* DefaultLanguageName(int index) {
+    return index >= 0 && index < kLanguageCount ? kLanguages[index] : nullptr;
+}
+
 bool CreateSchema(std::string* error) {
     SchemaRun run;
     run(kPragmas);

@@ -21,6 +21,8 @@ constexpr const char* kDefaultTickerText = "Welcome to Lumivex Player for Digita
 // skipped and the rest still run, but the result is then false (error receives the first
 // failure): a new profile file is only kept when it is whole.
 bool CreateSchema(std::string* error = nullptr);
+// The name of the default tb_language row of this index (0..9); null for another index.
+const char* DefaultLanguageName(int index);
 // Why db is not a whole profile: the first table of the schema it lacks, or the first table that
 // lacks rows every reader relies on (a channel's playlist, a catalogue entry, the single rows).
 // Empty when it is whole.

@@ -246,6 +246,39 @@ HRESULT VideoEngine::RebuildChannel(gfx::Device& device, int channel) {
     return S_OK;
 }
 
+// The renderer refuses frames of a new size until this makes their texture: the new texture takes
+// over from the old one inside the renderer before the old one is released, and the quad and the
+// target follow (the composite keeps its size and scales the channel's picture). The first frame
+// of the new size may still be waiting for its time: until it is written the screen keeps the
+// last picture of the old size, as across a playlist step.
+void VideoEngine::FollowFrameSizes(gfx::Device& device) {
+    for (int c = 0; c < kChannelCount; ++c) {
+        const media::CTextureRenderer* renderer =
+            graph[c] != nullptr ? graph[c]->renderer : nullptr;
+        if (renderer == nullptr || videoTexture[c] == nullptr)
+            continue;
+        const int width = renderer->videoWidth;
+        const int height = renderer->videoHeight;
+        if (width <= 0 || height <= 0 || (width == sourceWidth[c] && height == sourceHeight[c]))
+            continue;
+        // Tried once a size: a texture that cannot be made leaves the last picture shown.
+        sourceWidth[c] = width;
+        sourceHeight[c] = height;
+        const long writtenBefore = renderer->FramesWritten();
+        std::unique_ptr<gfx::Texture> texture;
+        if (FAILED(graph[c]->CreateChannelTexture(device, width, height, 1, gfx::Usage::Dynamic,
+                                                  &texture)))
+            continue;
+        videoTexture[c] = std::move(texture);
+        if (heldPicture_[c] == nullptr)
+            heldPicture_[c] = std::move(channelTexture[c]);
+        if (FAILED(CreateChannelDrawing(device, c)))
+            continue;
+        lastFrameDrawn_[c] = writtenBefore;
+        GrowComposite(device, c);
+    }
+}
+
 void VideoEngine::StepPlaylists(gfx::Device& device) {
     for (int c = 0; c < kChannelCount; ++c) {
         if (!loop[c] || !ChannelDrawable(c) || graph[c]->CheckEvent() != 2)

@@ -34,16 +34,17 @@ void VideoEngine::SetUvBase(unsigned width, unsigned height) {
         ::SetUvBase(*effect, width, height);
 }
 
+// The quad and the sample offsets are those of the channel's picture, the size of its target.
 HRESULT VideoEngine::CreateChannelQuad(gfx::Device& device, int channel) {
-    gfx::SurfaceDesc desc{gfx::Format::X8R8G8B8, gfx::Usage::Default, 0, 0};
-    if (videoTexture[channel] != nullptr)
-        videoTexture[channel]->GetLevelDesc(0, &desc);
-    const HRESULT hr =
-        CreateQuadVertices(device, static_cast<unsigned>(desc.width),
-                           static_cast<unsigned>(desc.height), &vertexBuffer[channel]);
+    unsigned width = 0, height = 0;
+    if (videoTexture[channel] != nullptr) {
+        width = static_cast<unsigned>(sourceWidth[channel]);
+        height = static_cast<unsigned>(sourceHeight[channel]);
+    }
+    const HRESULT hr = CreateQuadVertices(device, width, height, &vertexBuffer[channel]);
     if (FAILED(hr))
         return hr;
-    SetUvBase(static_cast<unsigned>(desc.width), static_cast<unsigned>(desc.height));
+    SetUvBase(width, height);
     device.SetFVF(gfx::FVF_XYZ | gfx::FVF_TEX1);
     return hr;
 }
@@ -52,20 +53,21 @@ HRESULT VideoEngine::CreateChannelRenderTarget(gfx::Device& device, int channel)
     if (videoTexture[channel] == nullptr)
         return E_FAIL;
     SavedTargets saved{savedBackBuffer, savedDepthStencil};
-    const HRESULT hr = ::CreateChannelRenderTarget(
-        device, *videoTexture[channel], &saved, &channelTexture[channel], &channelSurface[channel]);
+    const HRESULT hr =
+        ::CreateChannelRenderTarget(device, sourceWidth[channel], sourceHeight[channel], &saved,
+                                    &channelTexture[channel], &channelSurface[channel]);
     savedBackBuffer = saved.backBuffer;
     savedDepthStencil = saved.depthStencil;
     return hr;
 }
 
 HRESULT VideoEngine::CreateCompositeRenderTarget(gfx::Device& device) {
-    std::array<const gfx::Texture*, kChannelCount> textures{};
+    std::array<const gfx::Texture*, kChannelCount> targets{};
     for (int c = 0; c < kChannelCount; ++c)
-        textures[static_cast<std::size_t>(c)] = videoTexture[static_cast<std::size_t>(c)].get();
+        targets[static_cast<std::size_t>(c)] = channelTexture[static_cast<std::size_t>(c)].get();
     std::unique_ptr<gfx::Texture> texture;
     gfx::Surface* surface = nullptr;
-    HRESULT hr = ::CreateCompositeRenderTarget(device, textures, &texture, &surface);
+    HRESULT hr = ::CreateCompositeRenderTarget(device, targets, &texture, &surface);
     std::unique_ptr<gfx::VertexBuffer> quad;
     if (SUCCEEDED(hr))
         hr = CreateQuadVertices(device, static_cast<unsigned>(surface->Width()),
@@ -81,8 +83,8 @@ HRESULT VideoEngine::CreateCompositeRenderTarget(gfx::Device& device) {
 
 void VideoEngine::GrowComposite(gfx::Device& device, int channel) {
     gfx::SurfaceDesc desc{};
-    if (compositeSurface == nullptr || videoTexture[channel] == nullptr ||
-        FAILED(videoTexture[channel]->GetLevelDesc(0, &desc)))
+    if (compositeSurface == nullptr || channelTexture[channel] == nullptr ||
+        FAILED(channelTexture[channel]->GetLevelDesc(0, &desc)))
         return;
     if (desc.width > compositeSurface->Width() || desc.height > compositeSurface->Height())
         CreateCompositeRenderTarget(device);
@@ -98,6 +100,8 @@ HRESULT VideoEngine::RenderChannel(gfx::Device& device, media::GraphBuilder* cha
         channelGraph != nullptr ? channelGraph->renderer : nullptr;
     effect->SetTechnique(ChannelTechnique(renderer != nullptr ? renderer->TextureFormatValue()
                                                               : media::kTextureFormatNone));
+    SetChannelPicture(*effect, sourceWidth[channel],
+                      renderer != nullptr ? renderer->Colorimetry() : media::YuvColorimetry{});
     std::lock_guard lock(channelLock[channel]);
     HRESULT hr = device.SetRenderTarget(0, channelSurface[channel]);
     if (SUCCEEDED(hr))
@@ -194,6 +198,7 @@ HRESULT VideoEngine::Render(gfx::Device& device) {
             device.SetRenderTarget(0, savedBackBuffer);
         device.Clear(gfx::CLEAR_TARGET, kOpaqueBlack, 1.0f, 0);
     } else {
+        FollowFrameSizes(device);
         DrawChannels(device);
         ComposeChannels(device);
         DrawFinalPass(device);

@@ -36,6 +36,5 @@ std::string ChannelFrameSummary() {
 }
 
 void InstallEngineReports() {
-    SetProfileLiveStateProvider(FillEngineLiveState);
     framework::SetSummarySuffix(ChannelFrameSummary);
 }

@@ -12,5 +12,5 @@ void FillEngineLiveState(ProfileLiveState& state);
 // "shown=a,b,c,d dropped=a,b,c,d": frames drawn by each channel pass, frames each renderer
 // dropped (late, refused, or replaced before they were drawn).
 std::string ChannelFrameSummary();
-// Installs both with the profile save and the framework.
+// Installs the frame summary with the framework.
 void InstallEngineReports();

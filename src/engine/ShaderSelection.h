@@ -1,5 +1,5 @@
-// The mixer's technique list and the stored selection, read from tb_shader at start-up (the
-// panel's shader list will take this over). Window thread only.
+// The mixer's technique names, which the panel's shader list fills from tb_shader at start-up;
+// the engine's shaderIndex selects among them. Window thread only.
 #pragma once
 
 #include <string>
@@ -7,8 +7,3 @@
 
 // Technique names by shaderIndex, in tb_shader order.
 extern std::vector<std::string> g_TechniqueNames;
-
-// Fills g_TechniqueNames and g_nShaderCount from tb_shader, then selects the stored technique as
-// the shader list's selection does: the engine's shaderIndex, the feedback line and
-// tb_shader.selection. An empty table selects nothing.
-void LoadShaderSelection();

@@ -1,6 +1,6 @@
 // The engine's construction, its start-up (CreateVideoEngine) and what it reads from the profile
-// before the first device exists: sampler assignment, current files, capture devices and the
-// channels' stored states.
+// before the first device exists: sampler assignment, current files and capture devices (the
+// panel's build gives it the channels' stored states and the technique list).
 #include "engine/VideoEngine.h"
 
 #include <cstdio>
@@ -9,7 +9,6 @@
 #include "paths/FileTable.h"
 #include "database/Database.h"
 #include "database/Schema.h"
-#include "engine/ShaderSelection.h"
 #include "platform/StringFormat.h"
 #include "platform/os/MessageBox.h"
 
@@ -92,28 +91,6 @@ void VideoEngine::LoadCaptureDevices() {
     }
 }
 
-void VideoEngine::LoadChannelStates() {
-    Table rows;
-    for (int c = 0; c < kChannelCount; ++c) {
-        g_Database.GetTable(FormatString("SELECT play, stop, loop, volume, mute FROM tb_control "
-                                         "WHERE channel = %d ORDER BY (curfile = 1) DESC, key "
-                                         "LIMIT 1",
-                                         c),
-                            rows);
-        if (rows.rowCount() == 0)
-            continue;
-        playState[c] = rows.Number(0, 0) != 0 ? 0 : 1;
-        if (rows.Number(0, 1) != 0)
-            playState[c] = 2;
-        loop[c] = rows.Number(0, 2) != 0;
-        volume[c] = static_cast<int>(rows.Number(0, 3));
-        mute[c] = rows.Number(0, 4) != 0;
-    }
-    g_Database.GetTable("SELECT alpha FROM tb_others", rows);
-    if (rows.rowCount() > 0)
-        alpha = static_cast<int>(rows.Number(0, 0));
-}
-
 bool CreateVideoEngine() {
     LoadSamplerChannels();
     g_pVideoEngine = new (std::nothrow) VideoEngine();
@@ -123,7 +100,5 @@ bool CreateVideoEngine() {
     }
     LoadChannelFiles();
     g_pVideoEngine->LoadCaptureDevices();
-    g_pVideoEngine->LoadChannelStates();
-    LoadShaderSelection();
     return true;
 }

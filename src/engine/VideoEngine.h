@@ -47,8 +47,6 @@ public:
                                const std::string& path, int channel);
     void RestoreChannelPosition(int channel);
     void LoadCaptureDevices();
-    // Play state, loop, mute and volume of every channel and the mixer alpha, from the profile.
-    void LoadChannelStates();
     void ResetParameters();
     void ReleaseAll();
 
@@ -108,9 +106,13 @@ public:
 private:
     HRESULT OpenWithDefault(gfx::Device& device, int channel);
     HRESULT CreateChannelDrawing(gfx::Device& device, int channel);
-    // After a rebuild: a composite smaller than the channel's new texture is made again, as large
-    // as the largest channel; one that cannot be made leaves the one there was (its box said why).
+    // After a rebuild or a frame-size change: a composite smaller than the channel's new target
+    // is made again, as large as the largest channel; one that cannot be made leaves the one there
+    // was (its box said why).
     void GrowComposite(gfx::Device& device, int channel);
+    // A channel whose stream changed its frame size gets a texture, quad and target of the new
+    // size (ChannelBuild.cpp).
+    void FollowFrameSizes(gfx::Device& device);
     void DrawChannels(gfx::Device& device);
     void ComposeChannels(gfx::Device& device);
     void DrawFinalPass(gfx::Device& device);
@@ -138,6 +140,6 @@ private:
 // Null until CreateVideoEngine succeeds; never deleted.
 extern VideoEngine* g_pVideoEngine;
 
-// Start-up: sampler assignment, the engine, each channel's current file, capture devices, the
-// channels' stored states and the shader selection. False when the engine could not be made.
+// Start-up: sampler assignment, the engine, each channel's current file and capture devices.
+// False when the engine could not be made.
 bool CreateVideoEngine();

@@ -46,6 +46,19 @@ bool Classify(bool yuvMode, GstVideoFormat format, Classified* out) {
     return false;
 }
 
+// Matrices GStreamer has no weights for (RGB, unknown) keep the BT.601 default; an unknown range
+// is taken as limited, as video is.
+YuvColorimetry ColorimetryOf(const GstVideoInfo& info) {
+    YuvColorimetry colorimetry;
+    gdouble kr = 0.0, kb = 0.0;
+    if (gst_video_color_matrix_get_Kr_Kb(info.colorimetry.matrix, &kr, &kb)) {
+        colorimetry.kr = kr;
+        colorimetry.kb = kb;
+    }
+    colorimetry.fullRange = info.colorimetry.range == GST_VIDEO_COLOR_RANGE_0_255;
+    return colorimetry;
+}
+
 bool IsRawSystemVideo(const GstCaps* caps) {
     if (gst_caps_get_size(caps) != 1)
         return false;
@@ -112,6 +125,11 @@ GstCapsPtr CTextureRenderer::InputType() const {
 std::uint32_t CTextureRenderer::TextureFormatValue() const {
     std::lock_guard lock(formatMutex_);
     return textureFormat_;
+}
+
+YuvColorimetry CTextureRenderer::Colorimetry() const {
+    std::lock_guard lock(formatMutex_);
+    return haveVideoInfo_ ? ColorimetryOf(videoInfo_) : YuvColorimetry{};
 }
 
 int CTextureRenderer::BitsPerPixel() const {
@@ -194,16 +212,31 @@ HRESULT CTextureRenderer::CreateChannelTexture(const TextureMaker& make, int wid
         std::lock_guard lock(channelLock_);
         texture_ = made.get();
         textureWidth_ = textureWidth;
-        textureHeight_ = height;
+        pictureWidth_ = width;
+        pictureHeight_ = height;
         hasTexture_ = true;
     }
     *out = std::move(made);
-    // A paused channel shows its prerolled frame at once.
+    ShowLastFrame();
+    return S_OK;
+}
+
+// The sink's newest frame: the prerolled one of a paused channel, or the first of a new size that
+// was refused until now. A frame of the format before a change is left out.
+void CTextureRenderer::ShowLastFrame() {
     GstSamplePtr sample(element_ != nullptr ? gst_base_sink_get_last_sample(GST_BASE_SINK(element_))
                                             : nullptr);
-    if (sample != nullptr && gst_sample_get_buffer(sample.get()) != nullptr)
-        DoRenderSample(gst_sample_get_buffer(sample.get()));
-    return S_OK;
+    GstBuffer* buffer = sample != nullptr ? gst_sample_get_buffer(sample.get()) : nullptr;
+    const GstCaps* caps = sample != nullptr ? gst_sample_get_caps(sample.get()) : nullptr;
+    GstVideoInfo info;
+    if (buffer == nullptr || caps == nullptr || !gst_video_info_from_caps(&info, caps))
+        return;
+    {
+        std::lock_guard lock(formatMutex_);
+        if (!haveVideoInfo_ || !gst_video_info_is_equal(&info, &videoInfo_))
+            return;
+    }
+    DoRenderSample(buffer);
 }
 
 HRESULT CTextureRenderer::CreateChannelTexture(gfx::Device& device, int width, int height,
@@ -223,8 +256,11 @@ HRESULT CTextureRenderer::CreateChannelTexture(gfx::Device& device, int width, i
     };
     std::unique_ptr<ChannelTexture> view;
     const HRESULT hr = CreateChannelTexture(make, width, height, levels, &view);
-    std::lock_guard lock(channelLock_);
-    textureView_ = std::move(view);
+    // A failed remake leaves the renderer writing into the texture it had.
+    if (SUCCEEDED(hr)) {
+        std::lock_guard lock(channelLock_);
+        textureView_ = std::move(view);
+    }
     return hr;
 }
 
@@ -234,7 +270,8 @@ void CTextureRenderer::DropTexture() {
     texture_ = nullptr;
     textureView_.reset();
     textureWidth_ = 0;
-    textureHeight_ = 0;
+    pictureWidth_ = 0;
+    pictureHeight_ = 0;
     std::lock_guard formatLock(formatMutex_);
     textureFormat_ = kTextureFormatNone;
 }
@@ -261,6 +298,12 @@ HRESULT CTextureRenderer::DoRenderSample(GstBuffer* buffer) {
             return E_UNEXPECTED;
         info = videoInfo_;
         lockFlags = dynamicTextures_ ? kLockDiscard : 0u;
+    }
+    // A new size waits for its own texture (made on the window thread).
+    if (GST_VIDEO_INFO_WIDTH(&info) != pictureWidth_ ||
+        GST_VIDEO_INFO_HEIGHT(&info) != pictureHeight_) {
+        ++framesRefused_;
+        return E_UNEXPECTED;
     }
     MappedFrame mapped(info, buffer);
     if (!mapped.ok())
@@ -292,10 +335,10 @@ long CTextureRenderer::FramesLate() const {
     return static_cast<long>(dropped);
 }
 
-// Channel lock held. A frame larger than the texture (a mid-stream size change) is not shown.
+// Channel lock held; the frame has the texture's picture size.
 HRESULT CTextureRenderer::CopyFrame(const GstVideoFrame& frame, const TextureLock& rect) const {
     const int width = GST_VIDEO_FRAME_WIDTH(&frame);
-    const int height = std::min(GST_VIDEO_FRAME_HEIGHT(&frame), textureHeight_);
+    const int height = GST_VIDEO_FRAME_HEIGHT(&frame);
     const GstVideoFormat format = GST_VIDEO_FRAME_FORMAT(&frame);
     const Destination dst{static_cast<std::uint8_t*>(rect.bits), rect.pitch};
     const auto* plane0 = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));

@@ -4,9 +4,13 @@
 // Threads: CheckMediaType and SetMediaType run where GStreamer negotiates (a streaming thread or
 // the thread that prerolls); DoRenderSample runs on the channel's streaming thread; the texture
 // operations run on the window thread. The negotiated format is guarded by formatMutex_; the
-// texture pointer by the channel lock (lock order: channel lock, then formatMutex_). The channel
-// lock is the engine's std::mutex: not recursive, so callers of CreateChannelTexture and
-// DropTexture must not hold it.
+// texture pointer and the picture size it was made for by the channel lock (lock order: channel
+// lock, then formatMutex_). The channel lock is the engine's std::mutex: not recursive, so callers
+// of CreateChannelTexture and DropTexture must not hold it.
+//
+// A stream whose frame size changes while it plays only negotiates the new size here (videoWidth
+// and videoHeight); its frames are refused until the window thread has made a texture of that
+// size, which shows the newest frame at once. No GL call is made on a streaming thread.
 #pragma once
 
 #include <atomic>
@@ -47,12 +51,14 @@ public:
 
     HRESULT CheckMediaType(const GstCaps* caps);
     HRESULT SetMediaType(const GstCaps* caps);
-    // S_OK when the frame was written; E_UNEXPECTED when there is no texture (the frame is
-    // dropped, the pipeline goes on).
+    // S_OK when the frame was written; E_UNEXPECTED when there is no texture or the frame is not
+    // of the picture size the texture was made for (the frame is dropped, the pipeline goes on).
     HRESULT DoRenderSample(GstBuffer* buffer);
 
-    // Window thread. Sizes the texture for the negotiated format (YUV: width rounded up to 32
-    // texels, A8L8; RGB: X8R8G8B8), makes it through `make`, and shows the prerolled frame in it.
+    // Window thread. Sizes the texture for the negotiated format and a picture of width x height
+    // (YUV: width rounded up to 32 texels, A8L8; RGB: X8R8G8B8), makes it through `make`, and shows
+    // the newest frame in it (the prerolled one of a paused channel). The renderer then writes into
+    // the new texture; the one made before may be released once this returns.
     HRESULT CreateChannelTexture(const TextureMaker& make, int width, int height, int levels,
                                  std::unique_ptr<ChannelTexture>* out);
     // Window thread. The same for the engine's graphics device: the caller owns the texture.
@@ -70,6 +76,8 @@ public:
     // The renderer's element (its base sink's properties, e.g. sync).
     GstElement* Element() const { return element_; }
     std::uint32_t TextureFormatValue() const;
+    // The negotiated stream's matrix and range, for the mixer's YUV decoding.
+    YuvColorimetry Colorimetry() const;
     int BitsPerPixel() const;
     int SourcePitch() const;
     int TextureWidth() const;
@@ -82,7 +90,8 @@ public:
     // Frames the base sink dropped as too late (window thread).
     long FramesLate() const;
 
-    // Negotiated frame size; read by the engine after the graph is built.
+    // Negotiated frame size; read by the engine after the graph is built and at every frame (a
+    // change while the stream plays asks for a texture of the new size).
     std::atomic<int> videoWidth{0};
     std::atomic<int> videoHeight{0};
 
@@ -91,6 +100,7 @@ private:
     friend struct TextureSinkAccess;
 
     HRESULT CopyFrame(const GstVideoFrame& frame, const TextureLock& rect) const;
+    void ShowLastFrame();
 
     std::mutex& channelLock_;
     const bool yuvMode_;
@@ -110,7 +120,8 @@ private:
     ChannelTexture* texture_ = nullptr;
     std::unique_ptr<ChannelTexture> textureView_; // the renderer's view of a gfx texture
     std::atomic<int> textureWidth_{0};            // written under the channel lock, read without it
-    int textureHeight_ = 0;
+    int pictureWidth_ = 0;                        // the picture size the texture was made for
+    int pictureHeight_ = 0;
     std::atomic<bool> hasTexture_{false};
     std::atomic<long> framesWritten_{0};
     std::atomic<long> framesRefused_{0};

@@ -9,6 +9,8 @@
 
 #include "media/MediaSettings.h"
 #include "media/MediaTypes.h"
+#include "media/StillHeader.h"
+#include "media/StreamChains.h"
 
 namespace media {
 
@@ -89,6 +91,15 @@ bool LinkIfFree(GstPad* pad, GstElement* next) {
 }
 
 } // namespace
+
+GstElement* MakeSourceElement(const std::string& path) {
+    if (IsAddress(path))
+        return gst_element_make_from_uri(GST_URI_SRC, path.c_str(), nullptr, nullptr);
+    GstElement* source = gst_element_factory_make("filesrc", nullptr);
+    if (source != nullptr)
+        g_object_set(source, "location", path.c_str(), nullptr);
+    return source;
+}
 
 GstElement* MakeAudioSink() {
     const std::string name = AudioSinkElement();
@@ -179,19 +190,18 @@ void ChannelPipeline::RemoveRenderer() {
 }
 
 GstElement* ChannelPipeline::MakeSource(const std::string& path, HRESULT* hr) {
-    GstElement* source = nullptr;
-    if (IsAddress(path)) {
-        source = gst_element_make_from_uri(GST_URI_SRC, path.c_str(), nullptr, nullptr);
-    } else {
-        source = gst_element_factory_make("filesrc", nullptr);
-        if (source != nullptr)
-            g_object_set(source, "location", path.c_str(), nullptr);
-    }
+    GstElement* source = MakeSourceElement(path);
     *hr = source != nullptr ? S_OK : VFW_E_UNSUPPORTED_STREAM;
     return source;
 }
 
 HRESULT ChannelPipeline::BuildBranch(const std::string& path, Route route) {
+    route_ = route;
+    if (route == Route::Still && !IsAddress(path)) {
+        const StillHeader header = ReadStillHeader(path);
+        if (header.pixbufOnly)
+            return BuildPixbufStill(path, header.orientation);
+    }
     HRESULT hr = S_OK;
     GstElement* source = MakeSource(path, &hr);
     if (source == nullptr)
@@ -202,6 +212,8 @@ HRESULT ChannelPipeline::BuildBranch(const std::string& path, Route route) {
         gst_object_unref(gst_object_ref_sink(source));
         return VFW_E_UNSUPPORTED_STREAM;
     }
+    if (route == Route::Still)
+        PreferStillDecoders(next);
     gst_bin_add_many(GST_BIN(pipeline_.get()), source, next, nullptr);
     source_ = source;
     demux_ = next;
@@ -214,6 +226,28 @@ HRESULT ChannelPipeline::BuildBranch(const std::string& path, Route route) {
         return gst_element_link(source, next) ? S_OK : VFW_E_CANNOT_RENDER;
     g_signal_connect(source, "pad-added", G_CALLBACK(OnSourcePadAdded), this);
     return S_OK;
+}
+
+// A GIF, or a CMYK or YCCK JPEG (in Adobe's inverted form, as Photoshop and ImageMagick write
+// them): GdkPixbuf's reader takes the whole file. Its element lists neither type, so it reads
+// the file source's untyped bytes, and the orientation read from the file stands in for the tag
+// no parser gives it.
+HRESULT ChannelPipeline::BuildPixbufStill(const std::string& path, const std::string& orientation) {
+    GstElement* source = MakeSourceElement(path);
+    GstElement* decoder = gst_element_factory_make("gdkpixbufdec", nullptr);
+    GstElement* chain = MakeStillChain(nullptr, orientation);
+    if (source == nullptr || decoder == nullptr || chain == nullptr || converter_ == nullptr) {
+        for (GstElement* e : {source, decoder, chain})
+            if (e != nullptr)
+                gst_object_unref(gst_object_ref_sink(e));
+        return VFW_E_UNSUPPORTED_STREAM;
+    }
+    gst_bin_add_many(GST_BIN(pipeline_.get()), source, decoder, chain, nullptr);
+    source_ = source;
+    demux_ = decoder;
+    std::lock_guard lock(branchMutex_);
+    videoLinked_ = gst_element_link_many(source, decoder, chain, converter_.get(), nullptr);
+    return videoLinked_ ? S_OK : VFW_E_CANNOT_RENDER;
 }
 
 ChannelPipeline::RenderResult ChannelPipeline::Render(const std::string& path, Route route) {
@@ -262,14 +296,20 @@ ChannelPipeline::RenderResult ChannelPipeline::Preroll() {
             GErrorPtr owned(error);
             result.hr = ResultFromError(error);
             result.sourceFailed = IsSourceSide(GST_MESSAGE_SRC(message.get()));
+            if (error != nullptr && error->message != nullptr)
+                result.reason = error->message;
             return result;
         }
         default: {
             const GstStructure* s = gst_message_get_structure(message.get());
-            gboolean hasVideo = TRUE;
-            if (s != nullptr && gst_structure_has_name(s, kPadsDoneMessage) &&
-                gst_structure_get_boolean(s, "has-video", &hasVideo))
-                HandlePadsDone(hasVideo);
+            gboolean hasVideo = TRUE, hasAudio = TRUE;
+            if (s == nullptr || !gst_structure_has_name(s, kPadsDoneMessage) ||
+                !gst_structure_get(s, "has-video", G_TYPE_BOOLEAN, &hasVideo, "has-audio",
+                                   G_TYPE_BOOLEAN, &hasAudio, nullptr))
+                break;
+            result.hr = HandlePadsDone(hasVideo, hasAudio);
+            if (FAILED(result.hr))
+                return result;
         }
         }
     }
@@ -292,10 +332,30 @@ void ChannelPipeline::WaitForVideoCaps(gint64 deadline) {
 }
 
 // Window thread, while prerolling: with no video stream the renderer would wait for a frame
-// forever, so it leaves the pipeline and the rest (the audio) prerolls alone.
-void ChannelPipeline::HandlePadsDone(bool hasVideo) {
-    if (!hasVideo)
-        RemoveRenderer();
+// forever, so a file with audio only shows a black picture while its audio plays; a file with
+// neither has nothing to play.
+HRESULT ChannelPipeline::HandlePadsDone(bool hasVideo, bool hasAudio) {
+    if (hasVideo)
+        return S_OK;
+    if (!hasAudio)
+        return VFW_E_UNSUPPORTED_STREAM;
+    return AddBlackPicture();
+}
+
+HRESULT ChannelPipeline::AddBlackPicture() {
+    GstElement* black = MakeBlackPicture();
+    if (black == nullptr || converter_ == nullptr) {
+        if (black != nullptr)
+            gst_object_unref(gst_object_ref_sink(black));
+        return VFW_E_UNSUPPORTED_STREAM;
+    }
+    gst_bin_add(GST_BIN(pipeline_.get()), black);
+    if (!gst_element_link(black, converter_.get())) {
+        gst_bin_remove(GST_BIN(pipeline_.get()), black);
+        return VFW_E_CANNOT_RENDER;
+    }
+    gst_element_sync_state_with_parent(black);
+    return S_OK;
 }
 
 void ChannelPipeline::ResetBranch() {
@@ -317,11 +377,6 @@ void ChannelPipeline::ResetBranch() {
     }
     source_ = nullptr;
     demux_ = nullptr;
-    if (renderer_ != nullptr && !HasRenderer()) {
-        GstPtr<GstElement> renderer = std::move(renderer_);
-        converter_.reset();
-        AddRenderer(renderer.get());
-    }
     GstPtr<GstBus> bus(gst_element_get_bus(pipeline_.get()));
     gst_bus_set_flushing(bus.get(), TRUE);
     gst_bus_set_flushing(bus.get(), FALSE);
@@ -394,13 +449,30 @@ void ChannelPipeline::OnDecodePadAdded(GstElement*, GstPad* pad, gpointer data) 
 
 void ChannelPipeline::LinkDecodedPad(GstPad* pad) {
     const std::string name = CapsName(pad);
-    if (name == "video/x-raw") {
-        std::lock_guard lock(branchMutex_);
-        if (!videoLinked_ && converter_ != nullptr && LinkIfFree(pad, converter_.get()))
-            videoLinked_ = true;
-    } else if (name == "audio/x-raw") {
+    if (name == "video/x-raw")
+        LinkVideoPad(pad);
+    else if (name == "audio/x-raw")
         LinkAudioPad(pad);
+}
+
+// Streaming thread: decoded video or a still -> its chain -> the renderer's converter. Only the
+// first video stream is shown.
+void ChannelPipeline::LinkVideoPad(GstPad* pad) {
+    std::lock_guard lock(branchMutex_);
+    if (videoLinked_ || converter_ == nullptr)
+        return;
+    GstCapsPtr decoded(gst_pad_get_current_caps(pad));
+    GstElement* chain =
+        route_ == Route::Still ? MakeStillChain(decoded.get()) : MakeVideoChain(decoded.get());
+    if (chain == nullptr)
+        return;
+    gst_bin_add(GST_BIN(pipeline_.get()), chain);
+    if (!gst_element_link(chain, converter_.get())) {
+        gst_bin_remove(GST_BIN(pipeline_.get()), chain);
+        return;
     }
+    gst_element_sync_state_with_parent(chain);
+    videoLinked_ = LinkIfFree(pad, chain);
 }
 
 // Streaming thread: decoded audio -> audioconvert -> audioresample -> volume -> audio sink.
@@ -434,9 +506,10 @@ void ChannelPipeline::LinkAudioPad(GstPad* pad) {
     }
 }
 
-void ChannelPipeline::PostPadsDone(bool hasVideo) {
-    GstStructure* s = gst_structure_new(kPadsDoneMessage, "has-video", G_TYPE_BOOLEAN,
-                                        hasVideo ? TRUE : FALSE, nullptr);
+void ChannelPipeline::PostPadsDone(bool hasVideo, bool hasAudio) {
+    GstStructure* s =
+        gst_structure_new(kPadsDoneMessage, "has-video", G_TYPE_BOOLEAN, hasVideo ? TRUE : FALSE,
+                          "has-audio", G_TYPE_BOOLEAN, hasAudio ? TRUE : FALSE, nullptr);
     GstObject* pipeline = GST_OBJECT_CAST(pipeline_.get());
     gst_element_post_message(pipeline_.get(), gst_message_new_application(pipeline, s));
 }
@@ -445,16 +518,18 @@ void ChannelPipeline::OnNoMorePads(GstElement*, gpointer data) {
     auto* self = static_cast<ChannelPipeline*>(data);
     std::unique_lock lock(self->branchMutex_);
     const bool video = self->videoLinked_;
+    const bool audio = self->audioLinked_;
     lock.unlock();
-    self->PostPadsDone(video);
+    self->PostPadsDone(video, audio);
 }
 
 void ChannelPipeline::OnDemuxNoMorePads(GstElement*, gpointer data) {
     auto* self = static_cast<ChannelPipeline*>(data);
     std::unique_lock lock(self->branchMutex_);
     const bool video = !self->rawVideoPin_.empty();
+    const bool audio = !self->rawAudioPin_.empty();
     lock.unlock();
-    self->PostPadsDone(video);
+    self->PostPadsDone(video, audio);
 }
 
 std::string ChannelPipeline::RawVideoPinName() const {

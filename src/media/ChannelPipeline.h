@@ -1,6 +1,8 @@
 // The GStreamer mechanics of one channel graph: a GstPipeline with the renderer behind a
-// converter, source branches built by route (decodebin, or an ASF demuxer with a decodebin per
-// stream), an audio branch with a volume element, the bounded preroll, the filtered bus.
+// converter, source branches built by route (decodebin for video or a still, or an ASF demuxer
+// with a decodebin per stream), the chain of each decoded video or still stream (StreamChains),
+// a black picture for a file without video, an audio branch with a volume element, the bounded
+// preroll, the filtered bus.
 //
 // Threads: every public operation runs on the window thread. The pad callbacks run on GStreamer's
 // streaming threads and touch only the fields under branchMutex_; they never wait for the window
@@ -20,11 +22,13 @@ namespace media {
 
 class ChannelPipeline {
 public:
-    enum class Route { Decode, WindowsMedia };
+    // Decode: a video (or audio) file; Still: a picture; WindowsMedia: an ASF file.
+    enum class Route { Decode, Still, WindowsMedia };
 
     struct RenderResult {
         HRESULT hr = S_OK;
         bool sourceFailed = false; // the source or the demuxer failed (the file did not load)
+        std::string reason;        // what GStreamer said of the failure, empty when it said nothing
     };
 
     // Null when GStreamer cannot make a pipeline.
@@ -68,9 +72,11 @@ private:
 
     GstElement* MakeSource(const std::string& path, HRESULT* hr);
     HRESULT BuildBranch(const std::string& path, Route route);
+    HRESULT BuildPixbufStill(const std::string& path, const std::string& orientation);
     RenderResult Preroll();
     void ResetBranch();
-    void HandlePadsDone(bool hasVideo);
+    HRESULT HandlePadsDone(bool hasVideo, bool hasAudio);
+    HRESULT AddBlackPicture();
     void WaitForVideoCaps(gint64 deadline);
     bool IsSourceSide(GstObject* object) const;
 
@@ -79,8 +85,9 @@ private:
     static void OnDecodePadAdded(GstElement* element, GstPad* pad, gpointer self);
     static void OnNoMorePads(GstElement* element, gpointer self);
     static void OnDemuxNoMorePads(GstElement* element, gpointer self);
-    void PostPadsDone(bool hasVideo);
+    void PostPadsDone(bool hasVideo, bool hasAudio);
     void LinkDecodedPad(GstPad* pad);
+    void LinkVideoPad(GstPad* pad);
     void LinkAudioPad(GstPad* pad);
     void AddDecodeBin(GstPad* pad);
 
@@ -89,6 +96,7 @@ private:
     GstPtr<GstElement> converter_;
     GstElement* source_ = nullptr; // owned by the pipeline
     GstElement* demux_ = nullptr;  // the decodebin or the ASF demuxer after the source
+    Route route_ = Route::Decode;  // set before a branch streams, read by its pad callbacks
 
     mutable std::mutex branchMutex_;
     bool videoLinked_ = false;
@@ -100,6 +108,10 @@ private:
     GstPtr<GstElement> volume_;
     double gain_ = 1.0;
 };
+
+// The source element for a path: a file source, or the element for an address's scheme.
+// Floating; null when none exists.
+GstElement* MakeSourceElement(const std::string& path);
 
 // The audio output for a channel: the set element, else the system's audio sink when an audio
 // device exists, else a fake sink that keeps the clock.

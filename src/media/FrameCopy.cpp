@@ -28,7 +28,7 @@ void PadRow(std::uint8_t* row, int usedBytes, int rowBytes) {
 
 CopyKind CopyPacked422(const std::uint8_t* src, int srcStride, std::size_t srcSize, int width,
                        int height, Destination dst, int textureWidth) {
-    const int rowBytes = 2 * width;
+    const int rowBytes = MacropixelRowBytes(width);
     const int textureRowBytes = 2 * textureWidth;
     if (srcStride == textureRowBytes && dst.pitch == textureRowBytes) {
         const std::size_t frameBytes = static_cast<std::size_t>(srcStride) * height;
@@ -48,17 +48,17 @@ CopyKind CopyPacked422(const std::uint8_t* src, int srcStride, std::size_t srcSi
 
 void CopyYvyuAsYuy2(const std::uint8_t* src, int srcStride, int width, int height, Destination dst,
                     int textureWidth) {
-    const int rowBytes = 2 * width;
+    const int rowBytes = MacropixelRowBytes(width);
     for (int r = 0; r < height; ++r) {
         const std::uint8_t* in = src + static_cast<std::size_t>(r) * srcStride;
         std::uint8_t* row = dst.bits + static_cast<std::size_t>(r) * dst.pitch;
-        for (int x = 0; x + 4 <= rowBytes; x += 4) {
+        for (int x = 0; x < rowBytes; x += 4) {
             row[x] = in[x];
             row[x + 1] = in[x + 3];
             row[x + 2] = in[x + 2];
             row[x + 3] = in[x + 1];
         }
-        PadRow(row, rowBytes & ~3, 2 * textureWidth);
+        PadRow(row, rowBytes, 2 * textureWidth);
     }
 }
 
@@ -85,14 +85,21 @@ static void RepackRow(const std::uint8_t* __restrict y, const std::uint8_t* __re
     }
 }
 
+// An odd width ends in a macropixel of the last pixel alone (its luma twice), so no byte beyond the
+// picture's own row is read.
 void RepackYV12(const PlanarFrame& src, int width, int height, Destination dst, int textureWidth) {
     const int pairs = width / 2;
     for (int r = 0; r < height; ++r) {
         std::uint8_t* row = dst.bits + static_cast<std::size_t>(r) * dst.pitch;
-        RepackRow(src.y + static_cast<std::size_t>(r) * src.yStride,
-                  src.u + static_cast<std::size_t>(r / 2) * src.uStride,
-                  src.v + static_cast<std::size_t>(r / 2) * src.vStride, pairs, row);
-        PadRow(row, 4 * pairs, 2 * textureWidth);
+        const std::uint8_t* y = src.y + static_cast<std::size_t>(r) * src.yStride;
+        const std::uint8_t* u = src.u + static_cast<std::size_t>(r / 2) * src.uStride;
+        const std::uint8_t* v = src.v + static_cast<std::size_t>(r / 2) * src.vStride;
+        RepackRow(y, u, v, pairs, row);
+        if (width % 2 != 0) {
+            const std::uint8_t last[4] = {y[width - 1], u[pairs], y[width - 1], v[pairs]};
+            std::memcpy(row + 4 * pairs, last, 4);
+        }
+        PadRow(row, MacropixelRowBytes(width), 2 * textureWidth);
     }
 }
 

@@ -18,12 +18,18 @@ constexpr int YuvTextureWidth(int width) {
     return (width + 31) & ~31;
 }
 
+// Bytes of a row of 4:2:2 macropixels (4 bytes for 2 pixels) holding `width` pixels: an odd width
+// ends in a whole macropixel whose second pixel is not shown.
+constexpr int MacropixelRowBytes(int width) {
+    return 4 * ((width + 1) / 2);
+}
+
 enum class CopyKind { SingleBlock, RowByRow };
 
-// Packed 4:2:2 rows (YUY2, UYVY): width x height pixels, 2 bytes each, source rows `srcStride`
-// apart, at most `srcSize` bytes readable. The texture is `textureWidth` texels wide; the texels
-// right of the picture repeat the row's last macropixel. When the source rows are exactly as long
-// as the texture rows the frame is copied in one block.
+// Packed 4:2:2 rows (YUY2, UYVY): width x height pixels in whole macropixels, source rows
+// `srcStride` apart, at most `srcSize` bytes readable. The texture is `textureWidth` texels wide;
+// the texels right of the picture repeat the row's last macropixel. When the source rows are
+// exactly as long as the texture rows the frame is copied in one block.
 CopyKind CopyPacked422(const std::uint8_t* src, int srcStride, std::size_t srcSize, int width,
                        int height, Destination dst, int textureWidth);
 

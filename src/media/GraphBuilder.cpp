@@ -1,6 +1,10 @@
-// Building a channel graph and opening its path: the routing by media-type list, the default-file
-// fallbacks and the operator's messages for each failure.
+// Building a channel graph and opening its path: the routing by media-type list (and by content
+// for an ending on no list), the default-file fallbacks and the operator's messages for each
+// failure.
 #include "media/GraphBuilder.h"
+
+#include <cstdio>
+#include <set>
 
 #include "paths/FileTable.h"
 #include "media/MediaSettings.h"
@@ -12,8 +16,41 @@ namespace media {
 
 namespace {
 
+using Route = ChannelPipeline::Route;
+
 unsigned Hex(HRESULT hr) {
     return static_cast<unsigned>(hr);
+}
+
+// A default file is opened by its own ending: the still defaults as stills.
+Route RouteOfListed(const std::string& path) {
+    return MatchesStillImage(path) ? Route::Still : Route::Decode;
+}
+
+std::string StillFailure(const ChannelPipeline::RenderResult& result) {
+    if (!result.reason.empty())
+        return result.reason;
+    switch (result.hr) {
+    case VFW_E_NOT_FOUND:
+        return "it does not exist";
+    case VFW_E_TIMEOUT:
+        return "it did not open in time";
+    default:
+        return FormatString("hr=0x%x", Hex(result.hr));
+    }
+}
+
+// Window thread. Once a path: a playlist that loops over a broken still does not repeat it.
+// `replacement` is empty when the default file failed too (its own message follows).
+void ReportStillFallback(const std::string& path, const ChannelPipeline::RenderResult& result,
+                         const std::string& replacement) {
+    static std::set<std::string> reported;
+    if (!reported.insert(path).second)
+        return;
+    std::fprintf(stderr, "lumivex: the still image %s cannot be shown (%s)%s%s\n", path.c_str(),
+                 StillFailure(result).c_str(),
+                 replacement.empty() ? "" : "; shown instead: ", replacement.c_str());
+    std::fflush(stderr);
 }
 
 } // namespace
@@ -34,7 +71,10 @@ HRESULT GraphBuilder::BuildGraph(const std::string& path, std::mutex& channelLoc
         return E_FAIL;
     }
     const bool capture = IsCaptureName(path, channel);
-    const bool yuvMode = !MatchesMpegProgram(path) && !MatchesStillImage(path) && !capture;
+    content_ = ClassifyPath(path, channel) == MediaKind::Unknown ? FindContentKind(path)
+                                                                 : ContentKind::None;
+    const bool still = MatchesStillImage(path) || content_ == ContentKind::Still;
+    const bool yuvMode = !MatchesMpegProgram(path) && !still && !capture;
     CTextureRenderer* made = nullptr;
     HRESULT hr = CTextureRenderer::Create(channelLock, yuvMode, &rendererFilter_, &made);
     if (FAILED(hr)) {
@@ -84,6 +124,11 @@ HRESULT GraphBuilder::OpenFile(const std::string& path, int channel) {
     case MediaKind::Unknown:
         break;
     }
+    // An ending on no list plays by its content; only what cannot be played falls back.
+    if (content_ != ContentKind::None &&
+        SUCCEEDED(
+            RenderPath(path, content_ == ContentKind::Still ? Route::Still : Route::Decode).hr))
+        return S_OK;
     UseDefaultFile(0);
     os::ErrorBox("Could not open file, use Default.wmv");
     return OpenWindowsMediaFile(g_szDefaultFile[0]);
@@ -94,19 +139,17 @@ void GraphBuilder::UseDefaultFile(int defaultFile) {
         g_szChannelFile[channel_] = g_szDefaultFile[defaultFile];
 }
 
-ChannelPipeline::RenderResult GraphBuilder::RenderPath(const std::string& path,
-                                                       ChannelPipeline::Route route) {
+ChannelPipeline::RenderResult GraphBuilder::RenderPath(const std::string& path, Route route) {
     if (graph_ == nullptr)
-        return {E_UNEXPECTED, true};
+        return {E_UNEXPECTED, true, {}};
     ChannelPipeline::RenderResult result = graph_->Render(path, route);
-    stillImage_ = SUCCEEDED(result.hr) && MatchesStillImage(path);
+    stillImage_ = SUCCEEDED(result.hr) && route == Route::Still;
     stillShown_ = 0.0;
     return result;
 }
 
 // A file that does not load falls back to default file 0; a stream that does not decode fails.
 HRESULT GraphBuilder::OpenWindowsMediaFile(const std::string& path) {
-    using Route = ChannelPipeline::Route;
     ChannelPipeline::RenderResult result = RenderPath(path, Route::WindowsMedia);
     if (FAILED(result.hr) && result.sourceFailed) {
         os::ErrorBox(FormatString("Could not render source file right, use Default.wmv.  hr=0x%x",
@@ -128,12 +171,15 @@ HRESULT GraphBuilder::OpenWindowsMediaFile(const std::string& path) {
     return S_OK;
 }
 
-HRESULT GraphBuilder::RenderWithDefault(const std::string& path, int defaultFile) {
-    using Route = ChannelPipeline::Route;
-    if (SUCCEEDED(RenderPath(path, Route::Decode).hr))
+HRESULT GraphBuilder::RenderWithDefault(const std::string& path, int defaultFile, Route route) {
+    const ChannelPipeline::RenderResult first = RenderPath(path, route);
+    if (SUCCEEDED(first.hr))
         return S_OK;
     UseDefaultFile(defaultFile);
-    const HRESULT hr = RenderPath(g_szDefaultFile[defaultFile], Route::Decode).hr;
+    const std::string& fallback = g_szDefaultFile[defaultFile];
+    const HRESULT hr = RenderPath(fallback, RouteOfListed(fallback)).hr;
+    if (route == Route::Still)
+        ReportStillFallback(path, first, SUCCEEDED(hr) ? fallback : std::string());
     if (hr == VFW_E_NOT_FOUND)
         os::ErrorBox(FormatString("Could not add source filter to graph!  (hr==VFW_E_NOT_FOUND)"
                                   "\r\n\r\nMedia file: %s could not be found\r\n",
@@ -144,15 +190,15 @@ HRESULT GraphBuilder::RenderWithDefault(const std::string& path, int defaultFile
 }
 
 HRESULT GraphBuilder::OpenMpegFile(const std::string& path) {
-    return RenderWithDefault(path, 1);
+    return RenderWithDefault(path, 1, Route::Decode);
 }
 
 HRESULT GraphBuilder::OpenVideoFile(const std::string& path) {
-    return RenderWithDefault(path, 2);
+    return RenderWithDefault(path, 2, Route::Decode);
 }
 
 HRESULT GraphBuilder::OpenImageFile(const std::string& path) {
-    return RenderWithDefault(path, 3);
+    return RenderWithDefault(path, 3, Route::Still);
 }
 
 HRESULT GraphBuilder::OpenCamera(const std::string&) {

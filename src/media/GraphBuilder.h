@@ -1,6 +1,7 @@
 // One channel's media graph: makes the pipeline and the channel's renderer, opens the channel's
-// path by its kind (falling back to the default files with the operator's messages), and offers
-// the engine run, pause, stop, seek, position, duration, volume and event polling.
+// path by its kind (by its content when its ending is on no list; falling back to the default
+// files with the operator's messages), and offers the engine run, pause, stop, seek, position,
+// duration, volume and event polling.
 //
 // Threads: every operation runs on the window thread. GStreamer's streaming threads enter only
 // the renderer (CTextureRenderer) and the pipeline's pad callbacks (ChannelPipeline).
@@ -12,6 +13,7 @@
 
 #include "media/CTextureRenderer.h"
 #include "media/ChannelPipeline.h"
+#include "media/ContentType.h"
 #include "media/GstHandle.h"
 #include "platform/result.h"
 
@@ -66,13 +68,15 @@ public:
     CTextureRenderer* renderer = nullptr; // non-owning: owned by rendererFilter
 
 private:
-    HRESULT RenderWithDefault(const std::string& path, int defaultFile);
+    HRESULT RenderWithDefault(const std::string& path, int defaultFile,
+                              ChannelPipeline::Route route);
     ChannelPipeline::RenderResult RenderPath(const std::string& path, ChannelPipeline::Route route);
     void UseDefaultFile(int defaultFile);
     void ReleaseFailedBuild();
     double StillElapsed() const;
 
     int channel_;
+    ContentKind content_ = ContentKind::None; // what a path on no list holds, found by BuildGraph
     std::unique_ptr<ChannelPipeline> graph_;
     GstPtr<GstElement> rendererFilter_;
     bool eventsEnabled_ = false; // set by Run, as the graph's event interface is obtained there

@@ -53,6 +53,29 @@ void SetUvBase(gfx::Effect& effect, unsigned width, unsigned height) {
     }
 }
 
+// Limited range: luma 16 + 219, chroma 128 + 224; full: 0 + 255 and 128 + 255, as GStreamer scales
+// 8-bit values. The matrix inverted with Kg = 1 - Kr - Kb.
+YuvDecoding YuvDecodingOf(const media::YuvColorimetry& colorimetry) {
+    const double kr = colorimetry.kr;
+    const double kb = colorimetry.kb;
+    const double kg = 1.0 - kr - kb;
+    const double luma = colorimetry.fullRange ? 255.0 : 219.0;
+    const double black = colorimetry.fullRange ? 0.0 : 16.0;
+    const double chroma = colorimetry.fullRange ? 255.0 : 224.0;
+    const glm::dvec4 range(255.0 / luma, -black / luma, 255.0 / chroma, -128.0 / chroma);
+    const glm::dvec4 matrix(2.0 * (1.0 - kr), -2.0 * kb * (1.0 - kb) / kg,
+                            -2.0 * kr * (1.0 - kr) / kg, 2.0 * (1.0 - kb));
+    return {glm::vec4(range), glm::vec4(matrix)};
+}
+
+void SetChannelPicture(gfx::Effect& effect, int pictureWidth,
+                       const media::YuvColorimetry& colorimetry) {
+    effect.SetFloat("SrcPictureWidth", static_cast<float>(pictureWidth));
+    const YuvDecoding decoding = YuvDecodingOf(colorimetry);
+    effect.SetVector("YuvRange", decoding.range);
+    effect.SetVector("YuvMatrix", decoding.matrix);
+}
+
 float SourceTextureWidth(int sourceWidth) {
     return static_cast<float>((sourceWidth + 31) & ~31);
 }

@@ -1,11 +1,13 @@
 // The values the mixer hands its effect besides the textures: the sample offsets "UvBase", the
-// source width as the effect expects it, the quad's matrix, the mixer alpha and the timer.
+// source width as the effect expects it, a channel's picture width and YUV decoding, the quad's
+// matrix, the mixer alpha and the timer.
 #pragma once
 
 #include <glm/glm.hpp>
 
 #include <array>
 
+#include "media/TextureFormats.h"
 #include "platform/gfx/Matrix.h"
 
 namespace gfx {
@@ -29,6 +31,21 @@ void SetUvBase(gfx::Effect& effect, unsigned width, unsigned height);
 
 // "SrcTexWidth": the source width rounded up to a multiple of 32, as the YUV textures are made.
 float SourceTextureWidth(int sourceWidth);
+
+// How the YUV passes decode a stream. "YuvRange" takes Y, U and V as fetched (bytes / 255) to luma
+// 0..1 and chroma -0.5..0.5: (luma scale, luma offset, chroma scale, chroma offset). "YuvMatrix"
+// holds the chroma weights of the matrix: (Cr in red, Cb in green, Cr in green, Cb in blue); luma
+// counts fully in each. Seven multiply-adds a pixel, where a whole matrix takes twelve.
+struct YuvDecoding {
+    glm::vec4 range;
+    glm::vec4 matrix;
+};
+YuvDecoding YuvDecodingOf(const media::YuvColorimetry& colorimetry);
+
+// Before a channel pass: "SrcPictureWidth", the picture's own width in texels (a YUV texture's
+// rows are padded beyond it), "YuvRange" and "YuvMatrix". Results ignored, as for every parameter.
+void SetChannelPicture(gfx::Effect& effect, int pictureWidth,
+                       const media::YuvColorimetry& colorimetry);
 
 // "WorldViewProj": scaling (2, 2, 1), look-at from (0, 0, -5), orthographic 4 x 4, 0.2..20; the
 // unit quad then covers the whole target.

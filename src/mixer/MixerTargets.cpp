@@ -29,19 +29,16 @@ HRESULT MakeTarget(gfx::Device& device, int width, int height, const char* creat
 
 } // namespace
 
-HRESULT CreateChannelRenderTarget(gfx::Device& device, const gfx::Texture& videoTexture,
-                                  SavedTargets* saved, std::unique_ptr<gfx::Texture>* texture,
-                                  gfx::Surface** surface) {
+HRESULT CreateChannelRenderTarget(gfx::Device& device, int width, int height, SavedTargets* saved,
+                                  std::unique_ptr<gfx::Texture>* texture, gfx::Surface** surface) {
     if (saved == nullptr || texture == nullptr || surface == nullptr) {
         return E_POINTER;
     }
     *saved = {};
     device.GetRenderTarget(0, &saved->backBuffer);
     device.GetDepthStencilSurface(&saved->depthStencil);
-    gfx::SurfaceDesc desc{};
-    videoTexture.GetLevelDesc(0, &desc);
     const HRESULT hr =
-        MakeTarget(device, desc.width, desc.height, "Can't CreateTexture!\n", texture, surface);
+        MakeTarget(device, width, height, "Can't CreateTexture!\n", texture, surface);
     if (FAILED(hr)) {
         return hr;
     }
@@ -61,7 +58,7 @@ HRESULT CreateChannelRenderTarget(gfx::Device& device, const gfx::Texture& video
 }
 
 HRESULT CreateCompositeRenderTarget(gfx::Device& device,
-                                    const std::array<const gfx::Texture*, 4>& videoTextures,
+                                    const std::array<const gfx::Texture*, 4>& channelTargets,
                                     std::unique_ptr<gfx::Texture>* texture,
                                     gfx::Surface** surface) {
     if (texture == nullptr || surface == nullptr) {
@@ -69,9 +66,9 @@ HRESULT CreateCompositeRenderTarget(gfx::Device& device,
     }
     int width = 0;
     int height = 0;
-    for (const gfx::Texture* video : videoTextures) {
+    for (const gfx::Texture* target : channelTargets) {
         gfx::SurfaceDesc desc{};
-        if (video != nullptr && SUCCEEDED(video->GetLevelDesc(0, &desc))) {
+        if (target != nullptr && SUCCEEDED(target->GetLevelDesc(0, &desc))) {
             width = std::max(width, desc.width);
             height = std::max(height, desc.height);
         }

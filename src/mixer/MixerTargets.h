@@ -1,6 +1,7 @@
-// The mixer's render targets: one per channel of its video texture's size, and the composite of
-// the largest width and the largest height among the channels. Failures show their "ERROR" box
-// (topmost) and answer E_FAIL. Window thread only.
+// The mixer's render targets: one per channel of its picture's size (a YUV video texture is wider
+// by its row padding, which is never drawn), and the composite of the largest width and the
+// largest height among the channel targets. Failures show their "ERROR" box (topmost) and answer
+// E_FAIL. Window thread only.
 #pragma once
 
 #include <array>
@@ -21,14 +22,14 @@ struct SavedTargets {
     gfx::Surface* depthStencil = nullptr;
 };
 
-// Refreshes *saved from the device, makes an X8R8G8B8 render target of the video texture's size
-// and its level-0 surface, binds it once (target, no depth) and restores the saved pair.
-HRESULT CreateChannelRenderTarget(gfx::Device& device, const gfx::Texture& videoTexture,
-                                  SavedTargets* saved, std::unique_ptr<gfx::Texture>* texture,
-                                  gfx::Surface** surface);
+// Refreshes *saved from the device, makes an X8R8G8B8 render target of the picture's size
+// (width x height) and its level-0 surface, binds it once (target, no depth) and restores the
+// saved pair.
+HRESULT CreateChannelRenderTarget(gfx::Device& device, int width, int height, SavedTargets* saved,
+                                  std::unique_ptr<gfx::Texture>* texture, gfx::Surface** surface);
 
-// The composite: largest width x largest height of the channels' video textures. A channel
-// without a texture adds nothing; with none at all the target cannot be made.
+// The composite: largest width x largest height of the channel targets. A channel without a
+// target adds nothing; with none at all the target cannot be made.
 HRESULT CreateCompositeRenderTarget(gfx::Device& device,
-                                    const std::array<const gfx::Texture*, 4>& videoTextures,
+                                    const std::array<const gfx::Texture*, 4>& channelTargets,
                                     std::unique_ptr<gfx::Texture>* texture, gfx::Surface** surface);

@@ -6,8 +6,6 @@
 
 #include "platform/gfx/TextHelper.h"
 
-bool g_bTimeVisible = true;
-
 namespace {
 
 // By day of the week, Sunday first; the Wednesday entry reads "WEN".

@@ -11,9 +11,6 @@ class Font;
 class TextSprite;
 } // namespace gfx
 
-// Draw the date and time while the panel is hidden.
-extern bool g_bTimeVisible;
-
 // The local time now, broken down. Null restores the system's clock and time zone.
 using LocalTimeSource = std::function<std::tm()>;
 void SetLocalTimeSource(LocalTimeSource source);

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "engine/VideoEngine.h"
-#include "panel/OverlaySettings.h"
+#include "panel/Panel.h"
 #include "panel/TimeText.h"
 #include "platform/framework/Framework.h"
 #include "platform/gfx/TextHelper.h"
@@ -15,13 +15,7 @@ namespace {
 
 constexpr int kStatusLineHeight = 15;
 
-PositionDisplay g_positionDisplay;
-
 } // namespace
-
-const PositionDisplay& CurrentPositionDisplay() {
-    return g_positionDisplay;
-}
 
 void DrawStatus(gfx::Font* font, gfx::TextSprite* sprite) {
     gfx::TextHelper text(font, sprite, kStatusLineHeight);
@@ -51,14 +45,17 @@ void RefreshChannelTimes(VideoEngine& engine, int currentChannel) {
             engine.position[c] = graph->GetPosition() * 100.0 / engine.duration[c];
     }
     const int c = std::clamp(currentChannel, 0, kChannelCount - 1);
-    // Bounded first (NaN too): converting a value outside int would be undefined.
-    const double percent = engine.position[c];
-    g_positionDisplay.percent = percent > 0.0 ? static_cast<int>(std::min(percent, 100.0)) : 0;
-    media::GraphBuilder* graph = engine.graph[c].get();
-    if (graph == nullptr) {
-        g_positionDisplay.timeText[0] = '\0';
-        return;
+    if (gui::Slider* position = g_PanelDialog.GetSlider(IDC_POSITION)) {
+        // Bounded first (NaN too): converting a value outside int would be undefined.
+        const double percent = engine.position[c];
+        position->SetValue(percent > 0.0 ? static_cast<int>(std::min(percent, 100.0)) : 0);
     }
-    FormatTimeText(graph->GetPosition(), graph->GetDuration(), g_positionDisplay.timeText,
-                   sizeof g_positionDisplay.timeText);
+    gui::Static* timeText = g_PanelDialog.GetStatic(IDC_TIMETEXT);
+    if (timeText == nullptr)
+        return;
+    media::GraphBuilder* graph = engine.graph[c].get();
+    char text[64] = "";
+    if (graph != nullptr)
+        FormatTimeText(graph->GetPosition(), graph->GetDuration(), text, sizeof text);
+    timeText->SetText(text);
 }

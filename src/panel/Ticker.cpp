@@ -2,16 +2,15 @@
 // moves a fixed number of pixels each frame.
 #include "panel/Ticker.h"
 
+#include "panel/Panel.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/TextHelper.h"
 #include "platform/gfx/Utf8.h"
 
-std::string g_szTicker;
 int g_nTickerX = 0;
 int g_nTickerY = 0;
 int g_nTickerFontHeight = 32;
 double g_dTickerDivisor = 30.0;
-bool g_bTickerVisible = true;
 
 namespace {
 

@@ -12,15 +12,13 @@ class Font;
 class TextSprite;
 } // namespace gfx
 
-// The ticker text, UTF-8 (TickerText keeps it within the ticker's limit).
-extern std::string g_szTicker;
+// The text is the panel's g_szTicker, its switch g_bTickerVisible (Panel.h).
 extern int g_nTickerX; // left edge of the text, pixels
 extern int g_nTickerY; // top of the text, pixels; 0 until the first frame
-// Height of the ticker font and the basis of the ticker's step (set before the device exists).
+// Height of the ticker font and the basis of the ticker's step (the panel's build sets both
+// before the device exists).
 extern int g_nTickerFontHeight;
 extern double g_dTickerDivisor;
-// Draw the ticker while the panel is hidden.
-extern bool g_bTickerVisible;
 
 // The most UTF-16 units the ticker text holds, as the profile and the panel keep it.
 constexpr std::size_t kTickerTextUnits = 4095;

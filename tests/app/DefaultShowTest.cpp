@@ -20,6 +20,7 @@
 #include "database/Profile.h"
 #include "engine/VideoEngine.h"
 #include "media/MediaSettings.h"
+#include "panel/Panel.h"
 #include "platform/framework/Framework.h"
 #include "platform/gfx/Device.h"
 #include "platform/os/MessageBox.h"
@@ -117,6 +118,7 @@ protected:
         ASSERT_TRUE(g_bNewProfile);
     }
     void TearDown() override {
+        ReleasePanel();
         delete g_pVideoEngine;
         g_pVideoEngine = nullptr;
         g_Database.Close();
@@ -148,6 +150,13 @@ TEST_F(DefaultShow, SurvivesAResizeAndAFullScreenToggleAtTheStoredVolumes) {
     g_Database.Execute("UPDATE tb_control SET volume = 40 WHERE channel = 3");
     const std::array<int, 4> storedVolumes = {0, -3000, -10000, -6000};
     ASSERT_TRUE(CreateVideoEngine());
+    BuildPanel();
+    BuildChannelControls();
+    BuildTickerControls();
+    // The probes read the picture: no panel, ticker or clock over it.
+    g_bPanelVisible = false;
+    g_bTickerVisible = false;
+    g_bTimeVisible = false;
 
     fw::SetCallbackDeviceCreated(OnCreateDevice);
     fw::SetCallbackDeviceLost(OnLostDevice);

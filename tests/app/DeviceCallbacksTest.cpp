@@ -6,8 +6,7 @@
 
 #include <SDL2/SDL.h>
 
-#include "panel/DateTime.h"
-#include "panel/OverlaySettings.h"
+#include "panel/Panel.h"
 #include "panel/Ticker.h"
 #include "platform/framework/Framework.h"
 #include "platform/gfx/Device.h"

@@ -50,7 +50,8 @@ TEST(Entry, HeadlessFramesWriteTheScreenshotAndOneSummaryLine) {
         std::vector<std::string> size;
         int width, height;
     };
-    const Case cases[] = {{{}, 1024, 768}, {{"--width=320", "--height=200"}, 320, 200}};
+    // Without switches: the size the new profile holds.
+    const Case cases[] = {{{}, 800, 480}, {{"--width=320", "--height=200"}, 320, 200}};
     for (const auto& c : cases) {
         TempDir dir;
         ScopedEnv host("U3_HOST_EXEC_PATH", (dir / "host").c_str());

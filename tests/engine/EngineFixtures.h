@@ -23,6 +23,7 @@
 #include "media/MediaFixtures.h"
 #include "media/MediaSettings.h"
 #include "mixer/TechniqueCatalogue.h"
+#include "panel/Panel.h"
 #include "platform/os/MessageBox.h"
 #include "platform/os/NamedEvent.h"
 #include "support/GlTestContext.h"
@@ -138,6 +139,17 @@ inline int TechniqueIndex(const char* name) {
     return -1;
 }
 
+// The start-up's engine and panel steps: the engine from the profile, then the panel, which
+// gives it the channels' stored states and the technique list.
+inline bool StartUp() {
+    if (!CreateVideoEngine())
+        return false;
+    BuildPanel();
+    BuildChannelControls();
+    BuildTickerControls();
+    return true;
+}
+
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -159,6 +171,7 @@ protected:
         g_TechniqueNames.clear();
     }
     void TearDown() override {
+        ReleasePanel();
         delete g_pVideoEngine;
         g_pVideoEngine = nullptr;
         g_TechniqueNames.clear();
@@ -172,7 +185,7 @@ protected:
 
     // The start-up and the first reset: the engine from the profile, then its channels.
     VideoEngine& Start() {
-        EXPECT_TRUE(CreateVideoEngine());
+        EXPECT_TRUE(StartUp());
         VideoEngine& engine = *g_pVideoEngine;
         EXPECT_EQ(engine.BuildChannels(gl_.device()), S_OK);
         engine.ResumeChannels();

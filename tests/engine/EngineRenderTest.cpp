@@ -82,22 +82,61 @@ TEST_F(EngineTest, DefaultShowTechniqueDrawsThePictureInPicture) {
     EXPECT_EQ(engine.effect->GetCurrentTechnique(), "ColorControls");
 }
 
-TEST_F(EngineTest, RenderTargetsTakeTheVideoTextureSizes) {
+// The YUY2 channel's texture is 736 wide, its target only the picture's 720.
+TEST_F(EngineTest, RenderTargetsTakeThePictureSizes) {
     EngineMedia& m = Media2();
     const std::string files[4] = {m.rgb640(), m.yuv720(), m.yuv352(), m.rgb1280()};
     for (int c = 0; c < 4; ++c)
         g_Database.ExecuteFormat("UPDATE tb_control SET path = %s WHERE channel = %d",
                                  SqlText(files[c]).c_str(), c);
     VideoEngine& engine = Start();
-    const int widths[4] = {640, 736, 352, 1280};
+    const int widths[4] = {640, 720, 352, 1280};
     const int heights[4] = {480, 576, 288, 720};
     for (int c = 0; c < 4; ++c) {
         EXPECT_EQ(engine.channelSurface[c]->Width(), widths[c]) << c;
         EXPECT_EQ(engine.channelSurface[c]->Height(), heights[c]) << c;
     }
     EXPECT_EQ(engine.sourceWidth[1], 720);
+    gfx::SurfaceDesc video{};
+    engine.videoTexture[1]->GetLevelDesc(0, &video);
+    EXPECT_EQ(video.width, 736);
     EXPECT_EQ(engine.compositeSurface->Width(), 1280);
     EXPECT_EQ(engine.compositeSurface->Height(), 720);
+}
+
+// A stream that changes its frame size while it plays (two frames of 720x576 red, then 352x288
+// green, half a second apart): the frame that remakes the channel shows the old picture or the new
+// one, never the new texture before anything was written into it; then the new size fills the
+// screen.
+TEST_F(EngineTest, AFrameSizeChangeShowsNoEmptyPictureAndThenTheNewSize) {
+    const std::string clip = dir_ / "sizes.mp4";
+    MakeOrAbort("concat name=c ! x264enc speed-preset=ultrafast tune=zerolatency ! h264parse ! "
+                "mp4mux ! filesink location=" +
+                clip +
+                " videotestsrc num-buffers=2 pattern=solid-color foreground-color=" + Hex(kRed) +
+                " ! video/x-raw,format=I420,width=720,height=576,framerate=2/1 ! c. "
+                "videotestsrc num-buffers=6 pattern=solid-color foreground-color=" +
+                Hex(kGreen) + " ! video/x-raw,format=I420,width=352,height=288,framerate=2/1 ! c.");
+    g_Database.ExecuteFormat("UPDATE tb_control SET path = %s WHERE channel = 0",
+                             SqlText(clip).c_str());
+    SelectTechnique("SoloChannel_1");
+    VideoEngine& engine = Start();
+    EXPECT_TRUE(Near(Frame(engine), kRed)) << Hex(Frame(engine));
+    const gint64 deadline = g_get_monotonic_time() + 20 * G_TIME_SPAN_SECOND;
+    std::uint32_t atRemake = 0;
+    while (engine.sourceWidth[0] != 352 && g_get_monotonic_time() < deadline)
+        atRemake = Frame(engine);
+    ASSERT_EQ(engine.sourceWidth[0], 352);
+    EXPECT_TRUE(Near(atRemake, kRed) || Near(atRemake, kGreen)) << Hex(atRemake);
+    std::uint32_t later = atRemake;
+    while (!Near(later, kGreen) && g_get_monotonic_time() < deadline)
+        later = Frame(engine, 0.9f, 0.9f);
+    EXPECT_TRUE(Near(later, kGreen)) << Hex(later);
+    gfx::SurfaceDesc video{};
+    engine.videoTexture[0]->GetLevelDesc(0, &video);
+    EXPECT_EQ(video.width, 352);
+    EXPECT_EQ(engine.channelSurface[0]->Width(), 352);
+    EXPECT_EQ(engine.channelSurface[0]->Height(), 288);
 }
 
 // A playlist that moves to a larger file makes the composite as large, so the new picture is not
@@ -180,7 +219,7 @@ TEST_P(TimerTest, MovesSmoothlyAfterDaysOfApplicationTime) {
     namespace fw = framework;
     double now = 0.0;
     fw::SetClock([&] { return now; });
-    ASSERT_TRUE(CreateVideoEngine());
+    ASSERT_TRUE(StartUp());
     VideoEngine& engine = *g_pVideoEngine;
     gfx::Device* built = nullptr;
     fw::SetCallbackDeviceReset([&](gfx::Device& device, const fw::BackBufferDesc&) {

@@ -20,7 +20,7 @@ TEST_F(EngineTest, StartUpReadsTheProfile) {
     g_Database.Execute("UPDATE tb_control SET stop = 1, device = 5 WHERE channel = 3");
     g_Database.Execute("UPDATE tb_others SET alpha = 2500");
     g_szChannelFile[1] = "elsewhere.png";
-    ASSERT_TRUE(CreateVideoEngine());
+    ASSERT_TRUE(StartUp());
     const VideoEngine& engine = *g_pVideoEngine;
     EXPECT_EQ(g_szChannelFile[1], Media2().solid(1));
     EXPECT_EQ(engine.shaderIndex, kDefaultTechnique);
@@ -43,7 +43,7 @@ TEST_F(EngineTest, StartUpReadsTheProfile) {
 
 TEST_F(EngineTest, ChannelStateFallsBackToTheFirstRow) {
     g_Database.Execute("UPDATE tb_control SET curfile = 0, volume = 33 WHERE channel = 1");
-    ASSERT_TRUE(CreateVideoEngine());
+    ASSERT_TRUE(StartUp());
     EXPECT_EQ(g_pVideoEngine->volume[1], 33);
     EXPECT_EQ(g_szChannelFile[1], Media2().solid(1)); // no current row: the path it had
 }
@@ -85,7 +85,7 @@ TEST_P(ChannelFallbackTest, ThirdDefaultFileOrFailure) {
     g_szDefaultFile[3] = row.defaultOpens ? Media2().solid(3) : missing;
     for (int c = 0; c < 3; ++c)
         g_szDefaultFile[c] = missing; // the graph's own fallbacks find nothing either
-    ASSERT_TRUE(CreateVideoEngine());
+    ASSERT_TRUE(StartUp());
     VideoEngine& engine = *g_pVideoEngine;
     EXPECT_EQ(engine.BuildChannels(gl_.device()), row.built);
     if (row.built == S_OK)
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(, ChannelFallbackTest,
 
 // What another process sees of the engine, through handles opened by name.
 TEST_F(EngineTest, NamedEventsTellOtherProcessesWhetherTheChannelsAreBuilt) {
-    ASSERT_TRUE(CreateVideoEngine());
+    ASSERT_TRUE(StartUp());
     VideoEngine& engine = *g_pVideoEngine;
     os::NamedEvent filterInit, readyToExit;
     std::string error;
@@ -151,7 +151,7 @@ TEST_F(EngineTest, NamedEventsTellOtherProcessesWhetherTheChannelsAreBuilt) {
 
 TEST_F(EngineTest, MissingEffectFailsTheBuild) {
     g_szEffectFile = dir_ / "none.fxo";
-    ASSERT_TRUE(CreateVideoEngine());
+    ASSERT_TRUE(StartUp());
     EXPECT_TRUE(FAILED(g_pVideoEngine->BuildChannels(gl_.device())));
     ASSERT_FALSE(os::RecordedBoxes().empty());
     EXPECT_EQ(os::RecordedBoxes().back().text, "Could not load shader file!");
@@ -307,7 +307,7 @@ TEST_F(EngineTest, DefaultShowComesUpFromAFreshProfile) {
     CreateSchema();
     for (int c = 0; c < 4; ++c)
         g_szChannelFile[c] = "";
-    ASSERT_TRUE(CreateVideoEngine());
+    ASSERT_TRUE(StartUp());
     VideoEngine& engine = *g_pVideoEngine;
     for (int c = 0; c < 4; ++c)
         EXPECT_EQ(g_szChannelFile[c], files[c]) << c;
@@ -335,7 +335,7 @@ using namespace enginetest;
 TEST_F(EngineTest, DeviceCallbacksResetAtTheStoredVolume) {
     g_Database.Execute("UPDATE tb_control SET volume = 80 WHERE channel = 1");
     g_Database.Execute("UPDATE tb_control SET mute = 1 WHERE channel = 2");
-    ASSERT_TRUE(CreateVideoEngine());
+    ASSERT_TRUE(StartUp());
     VideoEngine& engine = *g_pVideoEngine;
     const framework::BackBufferDesc backBuffer{};
     ASSERT_EQ(OnCreateDevice(gl_.device(), backBuffer), S_OK);

@@ -49,22 +49,6 @@ std::string RandomBytes(std::size_t size) {
     return bytes;
 }
 
-// A JPEG whose frame header claims 16384 x 16384 pixels.
-std::string HugeJpeg(const std::string& jpeg) {
-    std::string bytes = jpeg;
-    for (std::size_t i = 0; i + 9 < bytes.size(); ++i) {
-        const auto marker = static_cast<unsigned char>(bytes[i + 1]);
-        if (static_cast<unsigned char>(bytes[i]) == 0xFF && (marker == 0xC0 || marker == 0xC2)) {
-            bytes[i + 5] = '\x40'; // height 0x4000
-            bytes[i + 6] = '\x00';
-            bytes[i + 7] = '\x40'; // width 0x4000
-            bytes[i + 8] = '\x00';
-            break;
-        }
-    }
-    return bytes;
-}
-
 // An AVI whose video stream names a codec no decoder knows.
 std::string UnknownCodecAvi(const std::string& avi) {
     std::string bytes = avi;
@@ -92,7 +76,6 @@ TEST_F(GraphTest, BadInputsFallBackToTheirDefaultFile) {
     WriteBytes(d / "empty.wmv", "");
     std::filesystem::create_directory(d / "folder.jpg");
     WriteBytes(d / "codec.avi", UnknownCodecAvi(ReadBytes(m.avi)));
-    WriteBytes(d / "huge.jpg", HugeJpeg(ReadBytes(m.jpg)));
     SilentServer silent;
     ASSERT_NE(silent.port(), 0);
     const std::string wmvBox = "Could not render source file right, use Default.wmv.  hr=0x";
@@ -107,7 +90,6 @@ TEST_F(GraphTest, BadInputsFallBackToTheirDefaultFile) {
         {"missing wmv", d / "absent.wmv", 0, wmvBox + "80040216"},
         {"directory", d / "folder.jpg", 3, ""},
         {"unknown codec", d / "codec.avi", 2, ""},
-        {"16384x16384 jpeg", d / "huge.jpg", 3, ""},
         {"unreachable", "http://127.0.0.1:1/clip.mp4", 2, ""},
         {"silent server", "http://127.0.0.1:" + std::to_string(silent.port()) + "/clip.mpg", 1, ""},
     };

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "media/FrameCopy.h"
 #include "media/MediaSettings.h"
@@ -129,6 +130,75 @@ TEST(CTextureRenderer, Yuy2720x576GetsA736TexelTextureWithPaddedRows) {
     std::fill(texture->bits.begin(), texture->bits.end(), 0x11);
     EXPECT_EQ(m.renderer->DoRenderSample(buffer.get()), E_UNEXPECTED);
     EXPECT_EQ(texture->bits[0], 0x11);
+}
+
+TEST(CTextureRenderer, ColorimetryComesFromTheNegotiatedCaps) {
+    const struct {
+        const char* colorimetry; // null: not in the caps
+        int width, height;
+        double kr, kb;
+        bool fullRange;
+    } rows[] = {
+        {"bt709", 720, 576, 0.2126, 0.0722, false},
+        {"bt601", 1280, 720, 0.299, 0.114, false},
+        {"1:4:0:0", 640, 480, 0.299, 0.114, true}, // JPEG
+        {"1:3:5:1", 1280, 720, 0.2126, 0.0722, true},
+        {nullptr, 720, 576, 0.299, 0.114, false},     // GStreamer's default for SD
+        {nullptr, 1920, 1080, 0.2126, 0.0722, false}, // and for HD
+    };
+    for (const auto& row : rows) {
+        Made m;
+        Make(m, true);
+        GstCapsPtr caps = Caps("YUY2", row.width, row.height);
+        if (row.colorimetry != nullptr)
+            gst_caps_set_simple(caps.get(), "colorimetry", G_TYPE_STRING, row.colorimetry, nullptr);
+        const std::string name = row.colorimetry != nullptr ? row.colorimetry : "none";
+        ASSERT_EQ(m.renderer->SetMediaType(caps.get()), S_OK) << name;
+        const media::YuvColorimetry got = m.renderer->Colorimetry();
+        EXPECT_DOUBLE_EQ(got.kr, row.kr) << name;
+        EXPECT_DOUBLE_EQ(got.kb, row.kb) << name;
+        EXPECT_EQ(got.fullRange, row.fullRange) << name;
+    }
+}
+
+// A stream that changes its frame size while it plays: frames of the new size are not written into
+// the texture of the old one (no corner of stale pixels), and a texture of the new size takes them.
+TEST(CTextureRenderer, AFrameOfANewSizeWaitsForATextureOfThatSize) {
+    Made m;
+    Make(m, true);
+    GstCapsPtr large = Caps("YUY2", 64, 32);
+    ASSERT_EQ(m.renderer->SetMediaType(large.get()), S_OK);
+    MemoryTexture* first = nullptr;
+    std::unique_ptr<media::ChannelTexture> owned;
+    ASSERT_EQ(m.renderer->CreateChannelTexture(MemoryTextureMaker(&first), 64, 32, 1, &owned),
+              S_OK);
+    GstVideoInfo info;
+    gst_video_info_from_caps(&info, large.get());
+    ASSERT_EQ(m.renderer->DoRenderSample(GstMiniPtr<GstBuffer>(FilledBuffer(info, 2)).get()), S_OK);
+
+    GstCapsPtr small = Caps("YUY2", 32, 16);
+    ASSERT_EQ(m.renderer->SetMediaType(small.get()), S_OK);
+    EXPECT_EQ(m.renderer->videoWidth, 32);
+    EXPECT_EQ(m.renderer->videoHeight, 16);
+    gst_video_info_from_caps(&info, small.get());
+    GstMiniPtr<GstBuffer> frame(FilledBuffer(info, 3));
+    const std::vector<std::uint8_t> before = first->bits;
+    EXPECT_EQ(m.renderer->DoRenderSample(frame.get()), E_UNEXPECTED);
+    EXPECT_EQ(first->bits, before);
+    EXPECT_EQ(first->locks, 1);
+    EXPECT_EQ(m.renderer->FramesRefused(), 1);
+
+    MemoryTexture* second = nullptr;
+    std::unique_ptr<media::ChannelTexture> remade;
+    ASSERT_EQ(m.renderer->CreateChannelTexture(MemoryTextureMaker(&second), 32, 16, 1, &remade),
+              S_OK);
+    EXPECT_EQ(second->width, 32);
+    ASSERT_EQ(m.renderer->DoRenderSample(frame.get()), S_OK);
+    GstMapInfo map;
+    gst_buffer_map(frame.get(), &map, GST_MAP_READ);
+    EXPECT_EQ(0, std::memcmp(second->bits.data(), map.data, 64));
+    gst_buffer_unmap(frame.get(), &map);
+    EXPECT_EQ(first->locks, 1) << "the old texture is not written again";
 }
 
 TEST(CTextureRenderer, RgbModeMakesAnUprightX8R8G8B8Texture) {

@@ -100,6 +100,39 @@ TEST(FrameCopy, Yv12NarrowPictureRepeatsLastMacropixel) {
         EXPECT_EQ(0, std::memcmp(&dst[2 * tw + x], row1 + 4, 4));
 }
 
+// An odd width ends in a whole macropixel: its chroma byte after the last pixel is copied, and the
+// padding repeats that macropixel, in step with the texture's 4-byte groups.
+TEST(FrameCopy, OddWidthsEndInAWholeMacropixel) {
+    for (int w : {1, 3, 641}) {
+        const int h = 3, tw = media::YuvTextureWidth(w), rowBytes = media::MacropixelRowBytes(w);
+        ASSERT_EQ(rowBytes, 2 * w + 2);
+        const auto packed = Pattern(static_cast<std::size_t>(rowBytes) * h, 9);
+        std::vector<std::uint8_t> dst(static_cast<std::size_t>(2 * tw) * h, 0);
+        media::CopyPacked422(packed.data(), rowBytes, packed.size(), w, h, {dst.data(), 2 * tw},
+                             tw);
+        const auto y = Pattern(static_cast<std::size_t>(w) * h, 10);
+        const auto u = Pattern(static_cast<std::size_t>((w + 1) / 2) * 2, 11);
+        const auto v = Pattern(static_cast<std::size_t>((w + 1) / 2) * 2, 12);
+        std::vector<std::uint8_t> repacked(dst.size(), 0);
+        media::RepackYV12({y.data(), u.data(), v.data(), w, (w + 1) / 2, (w + 1) / 2}, w, h,
+                          {repacked.data(), 2 * tw}, tw);
+        for (int r = 0; r < h; ++r) {
+            const std::uint8_t* in = &packed[static_cast<std::size_t>(r) * rowBytes];
+            const std::uint8_t* out = &dst[static_cast<std::size_t>(r) * 2 * tw];
+            ASSERT_EQ(0, std::memcmp(in, out, rowBytes)) << w << " row " << r;
+            const std::uint8_t* row = &repacked[static_cast<std::size_t>(r) * 2 * tw];
+            const std::size_t chroma = static_cast<std::size_t>(r / 2) * ((w + 1) / 2) + w / 2;
+            const std::uint8_t last[4] = {y[static_cast<std::size_t>(r * w + w - 1)], u[chroma],
+                                          y[static_cast<std::size_t>(r * w + w - 1)], v[chroma]};
+            ASSERT_EQ(0, std::memcmp(row + rowBytes - 4, last, 4)) << w << " row " << r;
+            for (int x = rowBytes; x < 2 * tw; x += 4) {
+                ASSERT_EQ(0, std::memcmp(out + x, in + rowBytes - 4, 4)) << w << " x " << x;
+                ASSERT_EQ(0, std::memcmp(row + x, last, 4)) << w << " x " << x;
+            }
+        }
+    }
+}
+
 TEST(FrameCopy, YvyuStoredInYuy2Order) {
     const std::uint8_t src[] = {1, 2, 3, 4, 5, 6, 7, 8}; // Y0 V Y1 U, two macropixels
     std::vector<std::uint8_t> dst(2 * 32, 0);

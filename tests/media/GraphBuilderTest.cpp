@@ -57,42 +57,32 @@ TEST_F(GraphTest, EachKindOpensWithItsRendererMode) {
     }
 }
 
-TEST_F(GraphTest, AudioOnlyWindowsMediaRendersItsAudioOnly) {
+// No "Raw Video" pin: the audio plays over a black picture of the engine's default size, so the
+// engine has a frame for its texture and keeps the file.
+TEST_F(GraphTest, AudioOnlyWindowsMediaPlaysItsAudioOverABlackPicture) {
     GraphBuilder graph(0);
     ASSERT_EQ(Build(graph, Media().wma), S_OK);
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(graph.RawVideoPinName(), "");
     EXPECT_EQ(graph.RawAudioPinName(), "Raw Audio 0");
     ASSERT_NE(graph.renderer, nullptr);
-    EXPECT_EQ(graph.renderer->videoWidth, 0);
+    ASSERT_EQ(graph.renderer->videoWidth, 640);
+    ASSERT_EQ(graph.renderer->videoHeight, 480);
     EXPECT_NEAR(graph.GetDuration(), 2.0, 0.1);
+    MemoryTexture* texture = nullptr;
+    std::unique_ptr<media::ChannelTexture> owned;
+    ASSERT_EQ(graph.CreateChannelTexture(MemoryTextureMaker(&texture), 640, 480, 1, &owned), S_OK);
+    const std::uint32_t format = graph.renderer->TextureFormatValue();
+    ASSERT_TRUE(format == media::kTextureFormatYUY2 || format == media::kTextureFormatUYVY);
+    const int luma = format == media::kTextureFormatUYVY ? 1 : 0;
+    for (int row : {0, 240, 479})
+        for (int x : {0, 320, 636}) {
+            const std::uint8_t* macropixel = &texture->bits[row * texture->pitch + x * 2];
+            EXPECT_EQ(macropixel[luma], 16) << "black luma at " << x << ", " << row;
+            EXPECT_EQ(macropixel[1 - luma], 128) << "no colour at " << x << ", " << row;
+        }
     ASSERT_EQ(graph.Run(), S_OK);
     EXPECT_TRUE(WaitForEvent(graph, 2, 20.0)); // the audio plays to its end
-}
-
-struct FallbackRow {
-    std::string name; // made in the scratch folder as a copy of a real clip
-    int channel;
-};
-
-// Paths that match no list open default file 0 through the ASF demuxer.
-TEST_F(GraphTest, UnlistedPathsFallBackToDefaultFileZero) {
-    const MediaFixtures& m = Media();
-    const FallbackRow rows[] = {
-        {"a.mpeg2", 0}, {"a.mp3", 1}, {"a.gif", 2}, {"a.bmp", 3}, {"C:\\~QCAPTURE1.CAP", 2}};
-    for (const FallbackRow& row : rows) {
-        const std::string path = row.name[0] == 'C' ? row.name : m.dir / row.name;
-        if (row.name[0] != 'C')
-            CopyFile(m.mpg, path);
-        os::ClearRecordedBoxes();
-        GraphBuilder graph(row.channel);
-        ASSERT_EQ(Build(graph, path, row.channel), S_OK) << path;
-        EXPECT_EQ(Boxes(), std::vector<std::string>{"Could not open file, use Default.wmv"});
-        EXPECT_EQ(g_szChannelFile[row.channel], m.defaults[0]);
-        EXPECT_EQ(graph.RawVideoPinName(), "Raw Video 0");
-        ASSERT_NE(graph.renderer, nullptr);
-        EXPECT_TRUE(graph.renderer->YuvMode());
-    }
 }
 
 TEST_F(GraphTest, OwnCaptureNameOpensNoPictureAndNoMessage) {

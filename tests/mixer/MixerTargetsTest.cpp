@@ -1,11 +1,10 @@
-// The mixer's render targets: sized from the video textures (a 720-pixel YUY2 channel gives 736,
-// the composite takes the largest width and height), the device's targets restored, and the
-// "ERROR" box of a target that cannot be made.
+// The mixer's render targets: a channel's of its picture's size (a 720-pixel YUY2 channel gives
+// 720, not its texture's 736), the composite of the largest width and height of the channel
+// targets, the device's targets restored, and the "ERROR" box of a target that cannot be made.
 #include "mixer/MixerTargets.h"
 
 #include <gtest/gtest.h>
 
-#include "media/FrameCopy.h"
 #include "platform/gfx/Surface.h"
 #include "platform/gfx/Texture.h"
 #include "platform/os/MessageBox.h"
@@ -13,10 +12,10 @@
 
 namespace {
 
-std::unique_ptr<gfx::Texture> Video(gfx::Device& device, int width, int height,
-                                    gfx::Format format) {
+std::unique_ptr<gfx::Texture> Target(gfx::Device& device, int width, int height) {
     std::unique_ptr<gfx::Texture> texture;
-    EXPECT_EQ(gfx::Texture::Create(device, width, height, 1, gfx::Usage::Dynamic, format, &texture),
+    EXPECT_EQ(gfx::Texture::Create(device, width, height, 1, gfx::Usage::RenderTarget,
+                                   gfx::Format::X8R8G8B8, &texture),
               S_OK);
     return texture;
 }
@@ -43,28 +42,20 @@ protected:
     GlTestContext gl_{16, 16};
 };
 
-TEST_F(MixerTargets, ChannelTargetTakesTheVideoTexturesSizeAndRestoresTheDevice) {
+TEST_F(MixerTargets, ChannelTargetTakesThePicturesSizeAndRestoresTheDevice) {
     gfx::Device& device = gl_.device();
     gfx::Surface* backBuffer = nullptr;
     ASSERT_EQ(device.GetRenderTarget(0, &backBuffer), S_OK);
     gfx::Surface* depth = nullptr;
     device.GetDepthStencilSurface(&depth);
-    const struct {
-        int width, height;
-        gfx::Format format;
-        int targetWidth;
-    } cases[] = {{720, 576, gfx::Format::A8L8, 736},
-                 {352, 288, gfx::Format::A8L8, 352},
-                 {640, 480, gfx::Format::X8R8G8B8, 640}};
-    for (const auto& c : cases) {
-        const int textureWidth =
-            c.format == gfx::Format::A8L8 ? media::YuvTextureWidth(c.width) : c.width;
-        const auto video = Video(device, textureWidth, c.height, c.format);
+    const struct { int width, height; } pictures[] = {{720, 576}, {641, 481}, {352, 288}, {1, 1}};
+    for (const auto& c : pictures) {
         SavedTargets saved;
         std::unique_ptr<gfx::Texture> target;
         gfx::Surface* surface = nullptr;
-        ASSERT_EQ(CreateChannelRenderTarget(device, *video, &saved, &target, &surface), S_OK);
-        ExpectSize(*target, surface, c.targetWidth, c.height);
+        ASSERT_EQ(CreateChannelRenderTarget(device, c.width, c.height, &saved, &target, &surface),
+                  S_OK);
+        ExpectSize(*target, surface, c.width, c.height);
         EXPECT_EQ(saved.backBuffer, backBuffer);
         EXPECT_EQ(saved.depthStencil, depth);
         gfx::Surface* now = nullptr;
@@ -76,28 +67,28 @@ TEST_F(MixerTargets, ChannelTargetTakesTheVideoTexturesSizeAndRestoresTheDevice)
 
 TEST_F(MixerTargets, CompositeTakesTheLargestWidthAndTheLargestHeight) {
     gfx::Device& device = gl_.device();
-    const auto rgb640 = Video(device, 640, 480, gfx::Format::X8R8G8B8);
-    const auto yuy2720 = Video(device, media::YuvTextureWidth(720), 576, gfx::Format::A8L8);
-    const auto yv12352 = Video(device, 352, 288, gfx::Format::A8L8);
-    const auto rgb1280 = Video(device, 1280, 720, gfx::Format::X8R8G8B8);
+    const auto target640 = Target(device, 640, 480);
+    const auto target720 = Target(device, 720, 576);
+    const auto target352 = Target(device, 352, 288);
+    const auto target1280 = Target(device, 1280, 720);
     const struct {
-        std::array<const gfx::Texture*, 4> videos;
+        std::array<const gfx::Texture*, 4> targets;
         int width, height;
     } cases[] = {
-        {{rgb640.get(), yuy2720.get(), yv12352.get(), rgb1280.get()}, 1280, 720},
-        {{rgb640.get(), yuy2720.get(), yv12352.get(), yv12352.get()}, 736, 576},
-        {{yv12352.get(), nullptr, rgb640.get(), nullptr}, 640, 480},
+        {{target640.get(), target720.get(), target352.get(), target1280.get()}, 1280, 720},
+        {{target640.get(), target720.get(), target352.get(), target352.get()}, 720, 576},
+        {{target352.get(), nullptr, target640.get(), nullptr}, 640, 480},
     };
     for (const auto& c : cases) {
         std::unique_ptr<gfx::Texture> composite;
         gfx::Surface* surface = nullptr;
-        ASSERT_EQ(CreateCompositeRenderTarget(device, c.videos, &composite, &surface), S_OK);
+        ASSERT_EQ(CreateCompositeRenderTarget(device, c.targets, &composite, &surface), S_OK);
         ExpectSize(*composite, surface, c.width, c.height);
     }
     EXPECT_TRUE(os::RecordedBoxes().empty());
 }
 
-TEST_F(MixerTargets, NoVideoTextureAtAllCannotMakeAComposite) {
+TEST_F(MixerTargets, NoChannelTargetAtAllCannotMakeAComposite) {
     std::unique_ptr<gfx::Texture> composite;
     gfx::Surface* surface = nullptr;
     EXPECT_EQ(CreateCompositeRenderTarget(gl_.device(), {}, &composite, &surface), E_FAIL);
@@ -111,12 +102,11 @@ TEST_F(MixerTargets, NoVideoTextureAtAllCannotMakeAComposite) {
 
 TEST_F(MixerTargets, ALostDeviceCannotMakeAChannelTarget) {
     gfx::Device& device = gl_.device();
-    const auto video = Video(device, 64, 32, gfx::Format::A8L8);
     device.OnLostDevice();
     SavedTargets saved;
     std::unique_ptr<gfx::Texture> target;
     gfx::Surface* surface = nullptr;
-    EXPECT_EQ(CreateChannelRenderTarget(device, *video, &saved, &target, &surface), E_FAIL);
+    EXPECT_EQ(CreateChannelRenderTarget(device, 64, 32, &saved, &target, &surface), E_FAIL);
     EXPECT_EQ(target, nullptr);
     const auto& boxes = os::RecordedBoxes();
     ASSERT_EQ(boxes.size(), 1u);

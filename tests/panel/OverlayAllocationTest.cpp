@@ -1,12 +1,11 @@
 // A steady frame of the player's frame callbacks (the engine's picture, then the ticker and the
-// date line, or the status block with its refresh of the channels' times) allocates nothing on
-// the heap.
+// date line, or the status block with its refresh of the panel's position and time text and the
+// panel itself) allocates nothing on the heap.
 #include "engine/EngineFixtures.h"
 
 #include "app/DeviceCallbacks.h"
 #include "panel/DateTime.h"
-#include "panel/OverlaySettings.h"
-#include "panel/StatusBlock.h"
+#include "panel/Panel.h"
 #include "panel/Ticker.h"
 #include "support/AllocationCounter.h"
 
@@ -17,9 +16,11 @@ using namespace enginetest;
 class OverlayAllocation : public EngineTest {
 protected:
     void TearDown() override {
+        // Without the destroy callback: it would save a profile this test does not have.
         OnLostDevice();
         g_pFont.reset();
         g_pFont2.reset();
+        g_DialogResourceManager.OnDestroyDevice();
         SetLocalTimeSource(nullptr);
         g_bPanelVisible = true;
         g_nCurrentChannel = 0;
@@ -32,7 +33,7 @@ TEST_F(OverlayAllocation, SteadyFramesWithEitherOverlayAllocateNothing) {
     // A clip that keeps delivering frames, and stills that do not.
     g_Database.ExecuteFormat("UPDATE tb_control SET path = %s, loop = 0 WHERE channel = 0",
                              SqlText(Media2().longClip()).c_str());
-    ASSERT_TRUE(CreateVideoEngine());
+    ASSERT_TRUE(StartUp());
     gfx::Device& device = gl_.device();
     const framework::BackBufferDesc backBuffer{gl_.width(), gl_.height()};
     ASSERT_EQ(OnCreateDevice(device, backBuffer), S_OK);
@@ -70,9 +71,9 @@ TEST_F(OverlayAllocation, SteadyFramesWithEitherOverlayAllocateNothing) {
         for (int n = 0; n < 5; ++n)
             frame(panelVisible);
         StopCountingAllocations();
-        EXPECT_EQ(CountedAllocations() - before, 0) << (panelVisible ? "status" : "ticker");
+        EXPECT_EQ(CountedAllocations() - before, 0) << (panelVisible ? "panel" : "ticker");
     }
-    EXPECT_STREQ(CurrentPositionDisplay().timeText, " 0:00.00 - 0:10.00 ")
+    EXPECT_EQ(g_PanelDialog.GetStatic(IDC_TIMETEXT)->GetText(), " 0:00.00 - 0:10.00 ")
         << "the status block's refresh ran";
 }
 

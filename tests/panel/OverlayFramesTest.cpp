@@ -12,7 +12,7 @@
 #include "OverlayFixtures.h"
 #include "app/DeviceCallbacks.h"
 #include "panel/DateTime.h"
-#include "panel/OverlaySettings.h"
+#include "panel/Panel.h"
 #include "panel/Ticker.h"
 #include "platform/framework/Framework.h"
 #include "platform/gfx/Device.h"

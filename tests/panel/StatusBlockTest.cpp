@@ -1,10 +1,11 @@
 // The status block's refresh: every channel's duration and position from its graph, the current
-// channel's slider value and time text (rounded to the hundredth before minutes and seconds are
-// split; empty without a graph), and a duration of 0 that leaves the position as it was.
+// channel's position slider and time text on the panel (rounded to the hundredth before minutes
+// and seconds are split; empty without a graph), and a duration of 0 that leaves the position as
+// it was.
 #include "panel/StatusBlock.h"
 
 #include "engine/EngineFixtures.h"
-#include "panel/OverlaySettings.h"
+#include "panel/Panel.h"
 #include "panel/TimeText.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/TextSprite.h"
@@ -49,6 +50,10 @@ protected:
         g_nCurrentChannel = 0;
         EngineTest::TearDown();
     }
+
+    // What the panel shows for the current channel.
+    static int PositionShown() { return g_PanelDialog.GetSlider(IDC_POSITION)->GetValue(); }
+    static std::string TimeShown() { return g_PanelDialog.GetStatic(IDC_TIMETEXT)->GetText(); }
 };
 
 TEST_F(StatusRefresh, BringsTheChannelsAndTheCurrentChannelsTimeUpToDate) {
@@ -71,8 +76,8 @@ TEST_F(StatusRefresh, BringsTheChannelsAndTheCurrentChannelsTimeUpToDate) {
         EXPECT_DOUBLE_EQ(engine.duration[c], 130.25) << c;
         EXPECT_NEAR(engine.position[c], 75.5 * 100.0 / 130.25, 1e-9) << c;
     }
-    EXPECT_EQ(CurrentPositionDisplay().percent, 57);
-    EXPECT_STREQ(CurrentPositionDisplay().timeText, " 1:15.50 - 2:10.25 ");
+    EXPECT_EQ(PositionShown(), 57);
+    EXPECT_EQ(TimeShown(), " 1:15.50 - 2:10.25 ");
 
     // A channel without a graph keeps its values and shows no time.
     ASSERT_EQ(engine.ReleaseChannel(gl_.device(), 2), S_OK);
@@ -82,10 +87,10 @@ TEST_F(StatusRefresh, BringsTheChannelsAndTheCurrentChannelsTimeUpToDate) {
     RefreshChannelTimes(engine, 2);
     EXPECT_DOUBLE_EQ(engine.position[2], 33.9);
     EXPECT_DOUBLE_EQ(engine.duration[2], 99.0);
-    EXPECT_EQ(CurrentPositionDisplay().percent, 33);
-    EXPECT_STREQ(CurrentPositionDisplay().timeText, "");
+    EXPECT_EQ(PositionShown(), 33);
+    EXPECT_EQ(TimeShown(), "");
     RefreshChannelTimes(engine, 3);
-    EXPECT_STREQ(CurrentPositionDisplay().timeText, " 2:00.00 - 2:10.25 ") << "not 1:60.00";
+    EXPECT_EQ(TimeShown(), " 2:00.00 - 2:10.25 ") << "not 1:60.00";
 
     // A duration of 0 leaves the percentage as it was: no division by zero.
     media::SetStillDisplaySeconds(0.0);
@@ -93,7 +98,7 @@ TEST_F(StatusRefresh, BringsTheChannelsAndTheCurrentChannelsTimeUpToDate) {
     RefreshChannelTimes(engine, 0);
     EXPECT_DOUBLE_EQ(engine.duration[0], 0.0);
     EXPECT_DOUBLE_EQ(engine.position[0], before);
-    EXPECT_EQ(CurrentPositionDisplay().percent, static_cast<int>(before));
+    EXPECT_EQ(PositionShown(), static_cast<int>(before));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "OverlayFixtures.h"
 #include "database/Schema.h"
+#include "panel/Panel.h"
 #include "platform/gfx/TextSprite.h"
 
 namespace {

@@ -22,7 +22,7 @@ Font::Font(std::unique_ptr<FontFaces> faces, int height)
 }
 
 HRESULT Font::Create(Device& device, std::string_view faceName, int height, int weight, bool italic,
-                     std::unique_ptr<Font>* out, std::string* error) {
+                     std::unique_ptr<Font>* out, std::string* error, std::string_view language) {
     if (out == nullptr || error == nullptr || height <= 0) {
         return D3DERR_INVALIDCALL;
     }
@@ -31,7 +31,7 @@ HRESULT Font::Create(Device& device, std::string_view faceName, int height, int 
         return D3DERR_DEVICELOST;
     }
     std::unique_ptr<FontFaces> faces;
-    HRESULT hr = FontFaces::Open(faceName, height, weight, italic, &faces, error);
+    HRESULT hr = FontFaces::Open(faceName, height, weight, italic, language, &faces, error);
     if (FAILED(hr)) {
         return hr;
     }

@@ -23,10 +23,12 @@ constexpr int FW_BOLD = 700;
 
 class Font {
 public:
-    // height: the cell height in pixels (ascent plus descent); weight as FW_NORMAL / FW_BOLD. On
-    // failure *error says why.
+    // height: the cell height in pixels (ascent plus descent); weight as FW_NORMAL / FW_BOLD;
+    // language: the tag whose glyph shapes to prefer (FontFaces::Open). On failure *error says
+    // why.
     static HRESULT Create(Device& device, std::string_view faceName, int height, int weight,
-                          bool italic, std::unique_ptr<Font>* out, std::string* error);
+                          bool italic, std::unique_ptr<Font>* out, std::string* error,
+                          std::string_view language = {});
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 

@@ -38,7 +38,8 @@ bool SetCellHeight(FT_Face face, int cellHeight) {
 } // namespace
 
 HRESULT FontFaces::Open(std::string_view faceName, int cellHeight, int weight, bool italic,
-                        std::unique_ptr<FontFaces>* out, std::string* error) {
+                        std::string_view language, std::unique_ptr<FontFaces>* out,
+                        std::string* error) {
     std::unique_ptr<FontFaces> faces(new FontFaces());
     FT_Library library = nullptr;
     faces->config_ = SharedConfig();
@@ -57,6 +58,10 @@ HRESULT FontFaces::Open(std::string_view faceName, int cellHeight, int weight, b
     FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, cellHeight);
     FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    if (!language.empty()) {
+        const std::string tag(language);
+        FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>(tag.c_str()));
+    }
     FcConfigSubstitute(faces->config_.get(), pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;

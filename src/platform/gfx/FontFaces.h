@@ -39,9 +39,12 @@ public:
         bool embolden = false; // the face is lighter than asked: thicken its outlines
     };
 
-    // weight as Windows numbers it (400 normal, 700 bold); cellHeight in pixels.
+    // weight as Windows numbers it (400 normal, 700 bold); cellHeight in pixels. language: a
+    // language tag ("ja", "zh-tw"; empty for none) that fontconfig's rules rank faces by, so Han
+    // characters take the shapes of that language where an installed font has them.
     static HRESULT Open(std::string_view faceName, int cellHeight, int weight, bool italic,
-                        std::unique_ptr<FontFaces>* out, std::string* error);
+                        std::string_view language, std::unique_ptr<FontFaces>* out,
+                        std::string* error);
 
     // The face that has this code point (the primary face when none has it) and its glyph index.
     Face& FaceFor(char32_t codePoint, FT_UInt* glyphIndex);

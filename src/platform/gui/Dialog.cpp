@@ -123,6 +123,15 @@ ImeEditBox* Dialog::AddIMEEditBox(int id, std::string_view text, int x, int y, i
     return Add<ImeEditBox>(id, x, y, width, height, text);
 }
 
+void Dialog::RemoveAllControls() {
+    Control* focus = GetFocus();
+    if (focus != nullptr && focus->GetDialog() == this) {
+        ClearFocus();
+    }
+    mouseOver_ = nullptr;
+    controls_.clear();
+}
+
 Control* Dialog::GetControl(int id) const {
     for (const auto& c : controls_) {
         if (c->GetID() == id) {

@@ -65,6 +65,9 @@ public:
     EditBox* AddEditBox(int id, std::string_view text, int x, int y, int width, int height);
     ImeEditBox* AddIMEEditBox(int id, std::string_view text, int x, int y, int width, int height);
 
+    // Every control goes (the focus too when one of them has it); fonts and callback stay.
+    void RemoveAllControls();
+
     // The control with this ID (the first one), of the kind asked; null when there is none.
     Control* GetControl(int id) const;
     Static* GetStatic(int id) const;

@@ -44,7 +44,21 @@ int ResourceManager::GetFontHeight(int index) const {
 HRESULT ResourceManager::CreateFont(FontNode& node) {
     std::string error;
     return gfx::Font::Create(*device_, node.face, node.height, node.weight, false, &node.font,
-                             &error);
+                             &error, language_);
+}
+
+void ResourceManager::SetLanguage(std::string_view language) {
+    if (language == language_) {
+        return;
+    }
+    language_.assign(language);
+    if (device_ == nullptr) {
+        return;
+    }
+    // Made again at the next reset when the device cannot make them now (lost).
+    for (FontNode& node : fonts_) {
+        CreateFont(node);
+    }
 }
 
 HRESULT ResourceManager::OnCreateDevice(gfx::Device& device) {
@@ -64,11 +78,9 @@ HRESULT ResourceManager::OnCreateDevice(gfx::Device& device) {
 
 HRESULT ResourceManager::OnResetDevice() {
     for (FontNode& node : fonts_) {
-        if (node.font) {
-            const HRESULT hr = node.font->OnResetDevice();
-            if (FAILED(hr)) {
-                return hr;
-            }
+        const HRESULT hr = node.font ? node.font->OnResetDevice() : CreateFont(node);
+        if (FAILED(hr)) {
+            return hr;
         }
     }
     if (sprite_) {

@@ -37,6 +37,9 @@ public:
     gfx::Font* GetFont(int index) const;
     int GetFontHeight(int index) const; // the asked height, known without a device
     gfx::TextSprite* GetSprite() const { return sprite_.get(); }
+    // The language whose glyph shapes every font prefers (a fontconfig tag such as "ja"; empty for
+    // none); a change makes the fonts again when a device exists.
+    void SetLanguage(std::string_view language);
 
     // Device hooks, in the device life cycle's order.
     HRESULT OnCreateDevice(gfx::Device& device);
@@ -66,6 +69,7 @@ private:
     HRESULT CreateFont(FontNode& node);
 
     gfx::Device* device_ = nullptr;
+    std::string language_;
     std::vector<FontNode> fonts_;
     std::unique_ptr<gfx::TextSprite> sprite_;
     std::vector<Dialog*> dialogs_;

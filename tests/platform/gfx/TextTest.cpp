@@ -128,7 +128,8 @@ TEST_P(FontFaceTest, NamesMapToInstalledFaces) {
 INSTANTIATE_TEST_SUITE_P(Faces, FontFaceTest,
                          ::testing::Values(FaceCase{"Arial", "Liberation Sans"},
                                            FaceCase{"Courier New", "Liberation Mono"},
-                                           FaceCase{"Comic Sans MS", ""}, FaceCase{"Vertana", ""}),
+                                           FaceCase{"Comic Sans MS", "Comic Neue"},
+                                           FaceCase{"Vertana", "DejaVu Sans"}),
                          [](const auto& info) {
                              std::string name = info.param.requested;
                              std::erase(name, ' ');
