@@ -1,7 +1,7 @@
 // Message boxes: how the player tells the operator about failures. Interactive boxes are shown by
 // a handler the framework installs; unattended (no handler, headless, tests) a box is one line
 // "CAPTION: TEXT" on standard error and never blocks. Every box is also recorded, so tests can
-// assert the exact text. Window thread only.
+// assert the exact text. Notices are the log's lines of their own. Window thread only.
 #pragma once
 
 #include <functional>
@@ -47,5 +47,13 @@ void ClearRecordedBoxes();
 
 // The notices the feedback line has not shown yet, oldest first; taking them empties the list.
 std::vector<std::string> TakePendingNotices();
+
+// News for whoever reads the player's log, never a box (the player goes on by itself): one line
+// "lumivex: TEXT" on standard error, recorded. Said once per subject (e.g. a file and what
+// replaces it): a broken file in a looping playlist does not fill the log.
+void NoticeOnce(const std::string& subject, const std::string& text);
+const std::vector<std::string>& RecordedNotices();
+// Forgets the recorded notices and the subjects said.
+void ClearRecordedNotices();
 
 } // namespace os
