@@ -57,6 +57,9 @@ void AlertBox(const std::string& text) {
 void PlainBox(const std::string& text, const std::string& caption) {
     ShowBox(BoxKind::Plain, caption, text);
 }
+void InformationBox(const std::string& text, const std::string& caption) {
+    ShowBox(BoxKind::Information, caption, text);
+}
 void Notice(const std::string& text, const std::string& caption) {
     ShowBox(BoxKind::Notice, caption, text);
     if (g_pendingNotices.size() == kMaxPendingNotices)

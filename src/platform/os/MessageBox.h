@@ -11,11 +11,12 @@
 namespace os {
 
 enum class BoxKind {
-    Error,   // caption "Error Message", error icon
-    Warning, // caption "Warning", warning icon
-    Alert,   // caption "ERROR", topmost and foreground (graphics resource failures)
-    Plain,   // the caller's caption, OK button only, no icon
-    Notice,  // the caller's caption, never a box: always the line on standard error
+    Error,       // caption "Error Message", error icon
+    Warning,     // caption "Warning", warning icon
+    Alert,       // caption "ERROR", topmost and foreground (graphics resource failures)
+    Plain,       // the caller's caption, OK button only, no icon
+    Information, // the caller's caption, information icon
+    Notice,      // the caller's caption, never a box: always the line on standard error
 };
 
 struct BoxRecord {
@@ -37,6 +38,7 @@ void ErrorBox(const std::string& text);
 void WarningBox(const std::string& text);
 void AlertBox(const std::string& text);
 void PlainBox(const std::string& text, const std::string& caption);
+void InformationBox(const std::string& text, const std::string& caption);
 // For news that must never wait for a person, as from inside a frame or a software renderer at
 // start: recorded like a box, but always "CAPTION: TEXT" on standard error, also when boxes are
 // interactive; and kept for the panel's feedback line, which takes it once the panel exists.
