@@ -1,13 +1,18 @@
-// What the control panel costs the player's frame: the default show (the default media, the
-// picture in picture with three insets) at 1920 x 1080, driven through the player's own device
-// and frame callbacks, drawn with the panel shown and with no overlay at all, frame by frame in
-// turn in the same run. Goal: the panel costs less than 15 % of the frame. Also times the panel's
-// draw alone and counts its heap allocations in steady frames (goal: none).
-// Usage: bench_panel_overlay [FRAMES of each kind] (SDL_VIDEODRIVER=offscreen without a display)
+// What the overlays cost a 1920 x 1080 frame of the default show (the default media, the picture
+// in picture with three insets), driven through the player's own device and frame callbacks
+// (frame move, then the engine's picture, then the overlays): the frame with the control panel
+// shown (the status block and the two dialogs), the frame with the panel hidden and the ticker and
+// the date line drawn instead, and the same show without overlays, frame by frame in turn in the
+// same run. Goals: the ticker and the date line cost less than 5 % of the frame, the panel less
+// than 15 %. Beside them, each overlay alone over the frame before (the difference of two noisy
+// frame times can hide a small cost), with its heap allocations in steady frames counted (goal:
+// none). Usage: bench_panel_overlay [FRAMES of each kind] (SDL_VIDEODRIVER=offscreen without a
+// display)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,7 +23,10 @@
 #include "database/Database.h"
 #include "database/Schema.h"
 #include "engine/VideoEngine.h"
+#include "panel/DateTime.h"
 #include "panel/Panel.h"
+#include "panel/StatusBlock.h"
+#include "panel/Ticker.h"
 #include "paths/FileTable.h"
 #include "platform/os/MessageBox.h"
 #include "support/AllocationCounter.h"
@@ -28,16 +36,22 @@ namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
+constexpr float kElapsed = 1.0f / 60;
 
-// The default media and the effect of the build's device folder, in a fresh in-memory profile.
+using Clock = std::chrono::steady_clock;
+
+// The default media and the effect of the build's device folder, in a fresh in-memory profile,
+// with the engine and the panel as the start-up builds them.
 bool SetUpShow() {
     const std::filesystem::path device =
         std::filesystem::path(LUMIVEX_EFFECT_FILE).parent_path().parent_path();
-    const char* files[4] = {"video/Default.mpg", "image/Default1.jpg", "image/Default2.jpg",
-                            "video/Default.mpg"};
+    const char* channels[4] = {"video/Default.mpg", "image/Default1.jpg", "image/Default2.jpg",
+                               "video/Default.mpg"};
+    const char* defaults[4] = {"video/Default.avi", "video/Default1.jpg", "image/Default2.jpg",
+                               "image/Default3.jpg"};
     for (int c = 0; c < 4; ++c) {
-        g_szChannelFile[c] = (device / files[c]).string();
-        g_szDefaultFile[c] = (device / "image/Default3.jpg").string();
+        g_szChannelFile[c] = (device / channels[c]).string();
+        g_szDefaultFile[c] = (device / defaults[c]).string();
     }
     g_szEffectFile = LUMIVEX_EFFECT_FILE;
     if (g_Database.Open(":memory:") != 0 || !CreateSchema() || !CreateVideoEngine())
@@ -48,28 +62,48 @@ bool SetUpShow() {
     return true;
 }
 
-// One frame as the framework runs it, finished before the next.
-double FrameMs(gfx::Device& device, bool panelShown) {
-    g_bPanelVisible = panelShown;
-    const auto start = std::chrono::steady_clock::now();
-    OnFrameRender(device, 0.0, 1.0f / 60);
-    glFinish();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
+enum Kind { kBare, kPanel, kTickerAndDate, kKinds };
+
+void Show(Kind kind) {
+    g_bPanelVisible = kind == kPanel;
+    g_bTickerVisible = kind == kTickerAndDate;
+    g_bTimeVisible = kind == kTickerAndDate;
 }
 
-// The panel alone over the frame just drawn, its heap allocations counted.
-double PanelMs(gfx::Device& device) {
+double MsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// One frame as the framework runs it, until its drawing is done.
+double FrameMs(GlTestContext& gl, Kind kind) {
+    Show(kind);
     glFinish();
-    const auto start = std::chrono::steady_clock::now();
-    device.BeginScene();
+    const auto start = Clock::now();
+    OnFrameMove(gl.device(), 0.0, kElapsed);
+    OnFrameRender(gl.device(), 0.0, kElapsed);
+    gl.Present();
+    glFinish();
+    return MsSince(start);
+}
+
+// One overlay alone over what the back buffer holds, until drawn, its allocations counted.
+double OverlayAloneMs(GlTestContext& gl, Kind kind) {
+    glFinish();
+    const auto start = Clock::now();
+    gl.device().BeginScene();
     StartCountingAllocations();
-    RenderPanel(1.0f / 60);
+    if (kind == kPanel) {
+        DrawStatus(g_pFont.get(), g_pTextSprite.get());
+        RenderPanel(kElapsed);
+    } else {
+        AdvanceTicker(g_pFont2.get(), kWidth, kHeight);
+        DrawTicker(g_pFont2.get(), g_pTextSprite.get());
+        DrawDateTime(g_pFont2.get(), g_pTextSprite.get());
+    }
     StopCountingAllocations();
-    device.EndScene();
+    gl.device().EndScene();
     glFinish();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
+    return MsSince(start);
 }
 
 double Median(std::vector<double> values) {
@@ -77,43 +111,66 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-int Measure(gfx::Device& device, int frames) {
+int Measure(GlTestContext& gl, int frames) {
     const framework::BackBufferDesc backBuffer{kWidth, kHeight};
-    if (FAILED(OnCreateDevice(device, backBuffer)) || FAILED(OnResetDevice(device, backBuffer))) {
+    if (FAILED(OnCreateDevice(gl.device(), backBuffer)) ||
+        FAILED(OnResetDevice(gl.device(), backBuffer))) {
         std::fprintf(stderr, "the device callbacks failed\n");
         return 1;
     }
-    // Until the clips' frames flow and every glyph the panel shows is in its atlas.
-    for (int i = 0; i < 60; ++i) {
-        FrameMs(device, false);
-        FrameMs(device, true);
-    }
-    std::vector<double> bare, shown, alone;
-    for (int i = 0; i < frames; ++i) {
-        bare.push_back(FrameMs(device, false));
-        shown.push_back(FrameMs(device, true));
-        alone.push_back(PanelMs(device));
-    }
-    const long allocations = CountedAllocations();
+    // Until the clips' frames flow and every glyph the overlays show is in its atlas: a glyph is
+    // made at its first use, so the date line runs through every second once.
+    int second = 0;
+    SetLocalTimeSource([&] {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        local.tm_sec = second++ % 60;
+        return local;
+    });
+    for (int i = 0; i < 60; ++i)
+        for (int k = 0; k < kKinds; ++k)
+            FrameMs(gl, static_cast<Kind>(k));
+    SetLocalTimeSource(nullptr);
+
+    std::vector<double> times[kKinds], alone[kKinds];
+    long allocations[kKinds] = {};
+    for (int i = 0; i < frames; ++i)
+        for (int k = 0; k < kKinds; ++k) {
+            times[k].push_back(FrameMs(gl, static_cast<Kind>(k)));
+            if (k == kBare)
+                continue;
+            const long before = CountedAllocations();
+            alone[k].push_back(OverlayAloneMs(gl, static_cast<Kind>(k)));
+            allocations[k] += CountedAllocations() - before;
+        }
     // Without the destroy callback: it would save a profile this run does not have.
     OnLostDevice();
     g_pFont.reset();
     g_pFont2.reset();
     g_DialogResourceManager.OnDestroyDevice();
-    const double bareMs = Median(bare), shownMs = Median(shown);
-    const double share = (shownMs - bareMs) / bareMs * 100;
+
     double load = 0;
     getloadavg(&load, 1);
-    std::printf("renderer: %s, load average %.2f\n", device.GetCaps().renderer.c_str(), load);
-    std::printf("%dx%d default show, median of %d frames each, taking turns\n", kWidth, kHeight,
-                frames);
-    std::printf("frame without overlays %.2f ms, with the panel %.2f ms: the panel costs %.2f ms "
-                "= %.1f %% of the frame (goal < 15 %%: %s)\n",
-                bareMs, shownMs, shownMs - bareMs, share, share < 15 ? "met" : "missed");
-    std::printf("the panel drawn alone: %.2f ms; heap allocations in %d steady panel draws: %ld "
-                "(goal 0)\n",
-                Median(alone), frames, allocations);
-    return allocations == 0 ? 0 : 2;
+    std::printf("renderer: %s, load average %.2f\n", gl.device().GetCaps().renderer.c_str(), load);
+    std::printf("%dx%d, the default show, median of %d frames each, taking turns\n", kWidth,
+                kHeight, frames);
+    const double bare = Median(times[kBare]);
+    std::printf("%-21s %6.2f ms\n", "no overlays", bare);
+    const char* names[kKinds] = {"", "panel", "ticker and date line"};
+    const double goals[kKinds] = {0, 15, 5};
+    bool met = true;
+    for (int k = kPanel; k < kKinds; ++k) {
+        const double ms = Median(times[k]);
+        const double share = (ms - bare) / bare * 100;
+        met = met && share < goals[k] && allocations[k] == 0;
+        std::printf("%-21s %6.2f ms: %+5.2f ms = %+5.1f %% of the frame (goal < %.0f %%: %s); "
+                    "alone %5.2f ms = %4.1f %%, %ld heap allocations in %d steady draws (goal 0)\n",
+                    names[k], ms, ms - bare, share, goals[k], share < goals[k] ? "met" : "missed",
+                    Median(alone[k]), Median(alone[k]) / bare * 100, allocations[k], frames);
+    }
+    std::printf("%s\n", met ? "all goals met" : "a goal missed");
+    return allocations[kPanel] == 0 && allocations[kTickerAndDate] == 0 ? 0 : 2;
 }
 
 } // namespace
@@ -126,7 +183,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", gl.error().c_str());
         return 1;
     }
-    const int result = SetUpShow() ? Measure(gl.device(), frames) : 1;
+    const int result = SetUpShow() ? Measure(gl, frames) : 1;
     ReleasePanel();
     delete g_pVideoEngine;
     g_pVideoEngine = nullptr;

@@ -4,13 +4,15 @@
 
 #include "database/Profile.h"
 #include "engine/VideoEngine.h"
+#include "panel/DateTime.h"
 #include "panel/Panel.h"
+#include "panel/StatusBlock.h"
+#include "panel/Ticker.h"
 #include "platform/StringFormat.h"
 #include "platform/framework/Framework.h"
 #include "platform/gfx/Device.h"
 #include "platform/os/MessageBox.h"
 
-int g_nTickerFontHeight = 32;
 std::unique_ptr<gfx::Font> g_pFont;
 std::unique_ptr<gfx::Font> g_pFont2;
 std::unique_ptr<gfx::TextSprite> g_pTextSprite;
@@ -105,7 +107,11 @@ HRESULT OnResetDevice(gfx::Device& device, const framework::BackBufferDesc& back
     return S_OK;
 }
 
-void OnFrameMove(gfx::Device& /*device*/, double /*time*/, float /*elapsedTime*/) {}
+// Also while the ticker is not drawn, so it comes back at its running position. The panel's size
+// is the back buffer's at the last reset.
+void OnFrameMove(gfx::Device& /*device*/, double /*time*/, float /*elapsedTime*/) {
+    AdvanceTicker(g_pFont2.get(), g_PanelDialog.GetWidth(), g_PanelDialog.GetHeight());
+}
 
 void KeyboardProc(std::uint32_t /*key*/, bool /*keyDown*/, bool /*altDown*/) {}
 
@@ -131,8 +137,15 @@ void OnFrameRender(gfx::Device& device, double /*time*/, float elapsedTime) {
         return;
     if (g_pVideoEngine != nullptr)
         g_pVideoEngine->Render(device);
-    if (g_bPanelVisible)
+    if (g_bPanelVisible) {
+        DrawStatus(g_pFont.get(), g_pTextSprite.get());
         RenderPanel(elapsedTime);
+    } else {
+        if (g_bTickerVisible)
+            DrawTicker(g_pFont2.get(), g_pTextSprite.get());
+        if (g_bTimeVisible)
+            DrawDateTime(g_pFont2.get(), g_pTextSprite.get());
+    }
     device.EndScene();
 }
 

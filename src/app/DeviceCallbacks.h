@@ -10,9 +10,6 @@
 #include "platform/gfx/Font.h"
 #include "platform/gfx/TextSprite.h"
 
-// Height of the ticker font (the panel sets it before the device exists).
-extern int g_nTickerFontHeight;
-
 // Null while no device exists. The fonts live from creation to destruction; the sprite from each
 // reset to the next loss.
 extern std::unique_ptr<gfx::Font> g_pFont;  // "Arial", 15, bold: status and panel texts

@@ -108,8 +108,8 @@ void CreateLanguages(SchemaRun& run) {
 void CreateTickerAndOthers(SchemaRun& run) {
     run("CREATE TABLE tb_ticker (key integer primary key, visible integer, "
         "script text, time integer)");
-    run("INSERT INTO tb_ticker VALUES (NULL, 1, "
-        "'Welcome to Lumivex Player for Digital Signage!', 1)");
+    run(FormatString("INSERT INTO tb_ticker VALUES (NULL, 1, %s, 1)",
+                     SqlText(kDefaultTickerText).c_str()));
     run("CREATE TABLE tb_others (key integer primary key, visible integer, "
         "fullscreen integer, orgx integer, orgy integer, width integer, "
         "height integer, title text, REF integer, ChangeDevice integer, "

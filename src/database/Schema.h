@@ -13,6 +13,10 @@ extern int g_nSamplerChannel[4];
 
 class Database;
 
+// The ticker text of a new profile (tb_ticker.script), also what a reader takes when none is
+// stored.
+constexpr const char* kDefaultTickerText = "Welcome to Lumivex Player for Digital Signage!";
+
 // Builds the schema and default rows in g_Database, in one transaction. A failing statement is
 // skipped and the rest still run, but the result is then false (error receives the first
 // failure): a new profile file is only kept when it is whole.

@@ -61,7 +61,7 @@ extern int g_nLanguage;       // 0..9
 extern int g_nCurrentChannel; // 0..3: the channel the per-channel controls act on
 extern bool g_bTickerVisible;
 extern bool g_bTimeVisible;
-extern std::string g_szTicker; // UTF-8, at most 4095 characters
+extern std::string g_szTicker; // UTF-8, cut by TickerText (Ticker.h)
 
 // The media source list: "Open File", "Open URL", then the capture devices found, at most 64
 // entries in all. Entry i >= g_nFixedSourceItems is capture device i - g_nFixedSourceItems.

@@ -13,6 +13,7 @@
 #include "panel/PanelFeedback.h"
 #include "panel/PanelSettings.h"
 #include "panel/Texts.h"
+#include "panel/Ticker.h"
 #include "platform/StringFormat.h"
 #include "platform/framework/Message.h"
 #include "platform/gfx/Font.h"
@@ -179,6 +180,8 @@ void BuildChannelControls() {
 }
 
 void BuildTickerControls() {
+    g_nTickerFontHeight = 32;
+    g_dTickerDivisor = 30.0;
     g_PanelDialog.AddCheckBox(IDC_TICKERSHOW, "", 80, 390, 40, 45, false);
     g_PanelDialog.AddStatic(IDC_TICKERLABEL, "ticker", 140, 390, 40, 45);
     ReadTickerSettings();
@@ -187,12 +190,14 @@ void BuildTickerControls() {
     if (gui::CheckBox* clock = g_PanelDialog.GetCheckBox(IDC_CLOCK))
         clock->SetChecked(g_bTimeVisible);
     // Without the edit box the ticker still has its text, from the profile.
-    gui::ImeEditBox* edit = g_PanelDialog.AddIMEEditBox(IDC_TICKERTEXT, "", 180, 390, 540, 45);
-    if (edit == nullptr)
-        return;
-    ApplyTickerLook(*edit);
-    gui::ImeEditBox::EnableImeSystem(true);
-    edit->SetText(g_szTicker, false);
+    if (gui::ImeEditBox* edit =
+            g_PanelDialog.AddIMEEditBox(IDC_TICKERTEXT, "", 180, 390, 540, 45)) {
+        ApplyTickerLook(*edit);
+        gui::ImeEditBox::EnableImeSystem(true);
+        edit->SetText(g_szTicker, false);
+    }
+    // The wrap measures the text itself (Ticker.cpp), so only the start is set here.
+    g_nTickerX = g_nWindowWidth;
 }
 
 void ReleasePanel() {

@@ -9,10 +9,11 @@
 #include <optional>
 
 #include "database/Database.h"
+#include "database/Schema.h"
 #include "panel/Languages.h"
 #include "panel/Panel.h"
+#include "panel/Ticker.h"
 #include "platform/StringFormat.h"
-#include "platform/gfx/Utf8.h"
 
 bool g_bPanelVisible = true;
 int g_bFullScreen = 0;
@@ -29,9 +30,6 @@ bool g_bTimeVisible = true;
 std::string g_szTicker;
 
 namespace {
-
-constexpr const char* kDefaultTicker = "Welcome to Lumivex Player for Digital Signage!";
-constexpr std::size_t kMaxTickerCharacters = 4095;
 
 // The cell as an integer when it holds a decimal number (a real is cut toward zero), else
 // nothing.
@@ -64,14 +62,6 @@ bool Flag(const Table& rows, int column, bool fallback) {
     return Setting(rows, column, fallback ? 1 : 0) != 0;
 }
 
-// The first kMaxTickerCharacters characters, never cutting one in two.
-std::string TickerText(std::string_view text) {
-    std::size_t at = 0;
-    for (std::size_t n = 0; n < kMaxTickerCharacters && at < text.size(); ++n)
-        gfx::NextCodePoint(text, &at);
-    return std::string(text.substr(0, at));
-}
-
 } // namespace
 
 void ReadPanelSettings() {
@@ -98,7 +88,7 @@ void ReadTickerSettings() {
     g_Database.GetTable("SELECT visible, script, time FROM tb_ticker", rows);
     g_bTickerVisible = Flag(rows, 0, true);
     const char* script = rows.Value(0, 1);
-    g_szTicker = TickerText(script != nullptr ? script : kDefaultTicker);
+    g_szTicker = TickerText(script != nullptr ? script : kDefaultTickerText);
     g_bTimeVisible = Flag(rows, 2, true);
 }
 

@@ -153,7 +153,10 @@ TEST_F(DefaultShow, SurvivesAResizeAndAFullScreenToggleAtTheStoredVolumes) {
     BuildPanel();
     BuildChannelControls();
     BuildTickerControls();
-    g_bPanelVisible = false; // the probes read the picture, not the panel over it
+    // The probes read the picture: no panel, ticker or clock over it.
+    g_bPanelVisible = false;
+    g_bTickerVisible = false;
+    g_bTimeVisible = false;
 
     fw::SetCallbackDeviceCreated(OnCreateDevice);
     fw::SetCallbackDeviceLost(OnLostDevice);

@@ -6,6 +6,8 @@
 
 #include <SDL2/SDL.h>
 
+#include "panel/Panel.h"
+#include "panel/Ticker.h"
 #include "platform/framework/Framework.h"
 #include "platform/gfx/Device.h"
 #include "platform/os/MessageBox.h"
@@ -156,6 +158,10 @@ TEST(DeviceCallbacks, FontsLiveAcrossAResetAndTheSpriteIsMadeAgain) {
     options.screenshot = dir / "text.png";
     double now = 0;
     fw::SetClock([&] { return now; });
+    // Only this test's own line is drawn: no overlays.
+    g_bPanelVisible = false;
+    g_bTickerVisible = false;
+    g_bTimeVisible = false;
     const gfx::Font* fontAtStart = nullptr;
     int resets = 0, lostChecks = 0;
     fw::SetCallbackDeviceReset([&](gfx::Device& device, const fw::BackBufferDesc& bb) {
@@ -200,6 +206,9 @@ TEST(DeviceCallbacks, FontsLiveAcrossAResetAndTheSpriteIsMadeAgain) {
     EXPECT_EQ(g_pFont2->GetHeight(), g_nTickerFontHeight);
     EXPECT_EQ(fw::MainLoop(), 0);
     fw::SetClock(nullptr);
+    g_bPanelVisible = true;
+    g_bTickerVisible = true;
+    g_bTimeVisible = true;
     EXPECT_EQ(resets, 2);
     EXPECT_EQ(lostChecks, 2);
     RgbImage image;

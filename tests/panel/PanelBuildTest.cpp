@@ -5,6 +5,7 @@
 #include "PanelFixture.h"
 
 #include "panel/Texts.h"
+#include "panel/Ticker.h"
 #include "platform/framework/Message.h"
 
 namespace {
@@ -272,6 +273,89 @@ TEST_F(PanelTest, TickerTextIsCutAtACharacterBoundary) {
     g_Database.ExecuteFormat("UPDATE tb_ticker SET script = %s", SqlText(text).c_str());
     Build();
     EXPECT_EQ(g_szTicker, text.substr(0, 4096)) << "4095 characters, the last one whole";
+}
+
+// What the ticker, the date line and the status block read from the panel's build.
+struct OverlaySettings {
+    bool panelVisible;
+    int currentChannel;
+    bool tickerVisible;
+    bool timeVisible;
+    std::string ticker;
+    int tickerX;
+};
+
+bool operator==(const OverlaySettings& a, const OverlaySettings& b) {
+    return a.panelVisible == b.panelVisible && a.currentChannel == b.currentChannel &&
+           a.tickerVisible == b.tickerVisible && a.timeVisible == b.timeVisible &&
+           a.ticker == b.ticker && a.tickerX == b.tickerX;
+}
+
+void PrintTo(const OverlaySettings& s, std::ostream* out) {
+    *out << "panel " << s.panelVisible << ", channel " << s.currentChannel << ", ticker "
+         << s.tickerVisible << ", time " << s.timeVisible << ", \"" << s.ticker << "\" from x "
+         << s.tickerX;
+}
+
+TEST_F(PanelTest, OverlaySettingsComeFromTheProfile) {
+    const std::string welcome = kDefaultTickerText;
+    std::string emoji; // 2048 characters outside the BMP: 4096 UTF-16 units
+    for (int i = 0; i < 2048; ++i)
+        emoji += "\xf0\x9f\x98\x80";
+    struct Row {
+        const char* what;
+        std::string sql;
+        OverlaySettings expected;
+    };
+    const Row rows[] = {
+        {"the default profile", "", {true, 0, true, true, welcome, 800}},
+        {"stored changes",
+         "UPDATE tb_others SET visible = 0, width = 640; UPDATE tb_control SET curchan = 2;"
+         "UPDATE tb_ticker SET visible = 0, time = 0, script = 'Sale \xe5\xa4\xa7\xe5\x89\x8a';",
+         {false, 2, false, false, "Sale \xe5\xa4\xa7\xe5\x89\x8a", 640}},
+        {"only the clock off",
+         "UPDATE tb_ticker SET time = 0",
+         {true, 0, true, false, welcome, 800}},
+        {"an empty ticker text",
+         "UPDATE tb_ticker SET script = ''",
+         {true, 0, true, true, "", 800}},
+        {"a channel above 3",
+         "UPDATE tb_control SET curchan = 9",
+         {true, 3, true, true, welcome, 800}},
+        {"no tb_ticker row",
+         "DELETE FROM tb_ticker; UPDATE tb_others SET visible = 0",
+         {false, 0, true, true, welcome, 800}},
+        {"NULL values",
+         "UPDATE tb_others SET visible = NULL; UPDATE tb_ticker SET visible = NULL, "
+         "script = NULL, time = NULL",
+         {true, 0, true, true, welcome, 800}},
+        {"a text longer than the ticker's limit",
+         "UPDATE tb_ticker SET script = '" + std::string(5000, 'x') + "'",
+         {true, 0, true, true, std::string(4095, 'x'), 800}},
+        {"characters of two UTF-16 units each",
+         "UPDATE tb_ticker SET script = '" + emoji + "'",
+         {true, 0, true, true, emoji.substr(0, 2047 * 4), 800}},
+    };
+    for (const Row& row : rows) {
+        ReleasePanel();
+        delete g_pVideoEngine;
+        g_pVideoEngine = nullptr;
+        g_Database.Close();
+        ASSERT_EQ(g_Database.Open(":memory:"), 0);
+        ASSERT_TRUE(CreateSchema());
+        if (!row.sql.empty()) {
+            ASSERT_EQ(g_Database.Execute(row.sql), 0) << row.what;
+        }
+        g_nTickerX = 0;
+        g_nTickerFontHeight = 0;
+        g_dTickerDivisor = 0.0;
+        Build();
+        const OverlaySettings read{g_bPanelVisible, g_nCurrentChannel, g_bTickerVisible,
+                                   g_bTimeVisible,  g_szTicker,        g_nTickerX};
+        EXPECT_EQ(read, row.expected) << row.what;
+        EXPECT_EQ(g_nTickerFontHeight, 32) << row.what;
+        EXPECT_EQ(g_dTickerDivisor, 30.0) << row.what;
+    }
 }
 
 TEST_F(PanelTest, FeedbackLineTakesTheNoticesKeptForIt) {

@@ -1,6 +1,7 @@
 // Counts frames over intervals of about a second and formats the two statistics lines.
 #include "platform/framework/FrameStats.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace framework {
@@ -14,6 +15,7 @@ void FrameStats::Start(double now) {
     frames_ = 0;
     fps_ = 0;
     frameLine_[0] = '\0';
+    rateLength_ = 0;
 }
 
 void FrameStats::SetDevice(const std::string& renderer, const std::string& version, bool software) {
@@ -38,8 +40,11 @@ void FrameStats::OnFrame(double now, int width, int height, bool vsync) {
 
 void FrameStats::FormatFrameLine(int width, int height, bool vsync) {
     const double frameMs = fps_ > 0 ? 1000.0 / fps_ : 0.0;
-    std::snprintf(frameLine_, sizeof frameLine_, "%.2f fps, %.1f ms a frame (%dx%d), vsync %s",
-                  fps_, frameMs, width, height, vsync ? "on" : "off");
+    const int rate = std::snprintf(frameLine_, sizeof frameLine_, "%.2f fps, ", fps_);
+    rateLength_ = std::clamp(rate, 0, static_cast<int>(sizeof frameLine_) - 1);
+    std::snprintf(
+        frameLine_ + rateLength_, sizeof frameLine_ - static_cast<std::size_t>(rateLength_),
+        "%.1f ms a frame (%dx%d), vsync %s", frameMs, width, height, vsync ? "on" : "off");
 }
 
 } // namespace framework

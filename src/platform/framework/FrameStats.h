@@ -19,7 +19,10 @@ public:
     float Fps() const { return fps_; }
     long Frames() const { return frames_; }
     const char* DeviceLine() const { return deviceLine_; }
-    const char* FrameLine() const { return frameLine_; }
+    // Without the rate: from the frame time on.
+    const char* FrameLine(bool includeFps = true) const {
+        return includeFps ? frameLine_ : frameLine_ + rateLength_;
+    }
 
 private:
     void FormatFrameLine(int width, int height, bool vsync);
@@ -30,6 +33,7 @@ private:
     float fps_ = 0;
     char deviceLine_[256] = "";
     char frameLine_[128] = "";
+    int rateLength_ = 0; // the rate's part at the head of frameLine_, with its separator
 };
 
 } // namespace framework

@@ -309,8 +309,8 @@ float GetFPS() {
 const char* GetDeviceStats() {
     return GetState().stats.DeviceLine();
 }
-const char* GetFrameStats() {
-    return GetState().stats.FrameLine();
+const char* GetFrameStats(bool includeFps) {
+    return GetState().stats.FrameLine(includeFps);
 }
 long GetFrameCount() {
     return GetState().stats.Frames();

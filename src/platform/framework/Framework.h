@@ -66,10 +66,10 @@ const DeviceSettings& GetDeviceSettings();
 double GetTime();
 float GetElapsedTime();
 float GetFPS();
-// "renderer: ..., software renderer" and "60.00 fps, 16.7 ms a frame (1024x768), vsync on";
-// refreshed about once a second, valid until the next frame.
+// "renderer: ..., software renderer" and "60.00 fps, 16.7 ms a frame (1024x768), vsync on"
+// (without the rate: from "16.7 ms" on); refreshed about once a second, valid until the next frame.
 const char* GetDeviceStats();
-const char* GetFrameStats();
+const char* GetFrameStats(bool includeFps = true);
 // Text appended (after a blank) to the --frames summary line, asked for once when it is printed.
 void SetSummarySuffix(std::function<std::string()> suffix);
 long GetFrameCount();

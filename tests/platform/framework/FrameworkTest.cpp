@@ -491,6 +491,11 @@ TEST_F(FrameworkRun, SwitchesWinOverTheProgramsChoice) {
     EXPECT_FALSE(fw::GetDeviceSettings().vsync);
     EXPECT_NE(std::string(fw::GetFrameStats()).find("(320x200), vsync off"), std::string::npos)
         << fw::GetFrameStats();
+    const std::string withoutRate = fw::GetFrameStats(false);
+    EXPECT_EQ(withoutRate.find("fps"), std::string::npos) << withoutRate;
+    EXPECT_TRUE(std::string(fw::GetFrameStats()).ends_with(withoutRate)) << withoutRate;
+    EXPECT_NE(withoutRate.find(" ms a frame (320x200), vsync off"), std::string::npos)
+        << withoutRate;
     EXPECT_NE(std::string(fw::GetDeviceStats()).find("software renderer"), std::string::npos)
         << fw::GetDeviceStats();
 }
