@@ -9,6 +9,7 @@
 #include "engine/Feedback.h"
 #include "engine/ShaderSelection.h"
 #include "engine/VideoEngine.h"
+#include "media/CommandTargets.h"
 #include "panel/Panel.h"
 #include "panel/PanelFeedback.h"
 #include "panel/PanelSettings.h"
@@ -141,6 +142,7 @@ void BuildPanel() {
 
     AddFeedbackLine();
     ShowFeedbackOnPanel();
+    InstallPanelControls();
     g_PanelDialog.AddStatic(IDC_SHADERLABEL, "shader list", 15, 86, 60, 28);
     if (gui::ListBox* shaders = g_PanelDialog.AddListBox(IDC_SHADERLIST, 20, 110, 300, 136))
         FillShaderList(*shaders);
@@ -197,6 +199,7 @@ void BuildTickerControls() {
 
 void ReleasePanel() {
     SetFeedbackDisplay(nullptr);
+    media::SetChannelControls(nullptr);
     for (gui::Dialog* dialog : {&g_CornerDialog, &g_PanelDialog}) {
         dialog->RemoveAllControls();
         dialog->SetLocation(0, 0);

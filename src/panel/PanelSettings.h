@@ -4,10 +4,15 @@
 // hand-edited profile cannot leave the panel without a size, a language or a channel.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 // tb_others and tb_language.selection into the globals of Panel.h.
 void ReadPanelSettings();
 // tb_ticker into g_bTickerVisible, g_szTicker and g_bTimeVisible.
 void ReadTickerSettings();
+// text cut to the ticker's 4095 characters, never inside a character.
+std::string TickerText(std::string_view text);
 
 struct ChannelRow {
     bool play = true;
