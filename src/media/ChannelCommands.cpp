@@ -42,7 +42,8 @@ void ShowPauseAll() {
 } // namespace
 
 // A channel that was stopped was silenced by its graph: playing it makes it heard again, current
-// or not.
+// or not. Every change of a play state relabels the current channel's button, so the button
+// always names the action it performs next, whoever changed the state.
 void PlayChannel(int ch) {
     std::optional<ChannelFields> e = FieldsWithGraph(ch);
     if (!e)
@@ -51,6 +52,7 @@ void PlayChannel(int ch) {
     e->playState[ch] = 0;
     ApplyVolume(*e, ch);
     RecordPlayState(ch, 0);
+    ShowPlayPause(ch, 0);
 }
 
 void PauseChannel(int ch) {
@@ -60,10 +62,10 @@ void PauseChannel(int ch) {
     e->graph[ch]->Pause();
     e->playState[ch] = 1;
     RecordPlayState(ch, 1);
+    ShowPlayPause(ch, 1);
 }
 
-// The button follows the state the channel is in afterwards, so a channel without a graph
-// (whose state cannot change) keeps a button that matches it.
+// A channel without a graph keeps its state, and so its button.
 void TogglePlayPause(int ch) {
     std::optional<ChannelFields> e = FieldsFor(ch);
     if (!e)
@@ -77,9 +79,8 @@ void TogglePlayPause(int ch) {
         PlayChannel(ch);
         break;
     default:
-        return;
+        break;
     }
-    ShowPlayPause(ch, e->playState[ch]);
 }
 
 void StopChannel(int ch) {
@@ -90,10 +91,9 @@ void StopChannel(int ch) {
     e->playState[ch] = 2;
     e->graph[ch]->SetPositionPercent(0);
     RecordPlayState(ch, 2);
-    if (IsCurrent(ch)) {
-        ShowPlayPause(ch, 2);
+    ShowPlayPause(ch, 2);
+    if (IsCurrent(ch))
         ApplyVolume(*e, ch);
-    }
 }
 
 // The engine's poll of a looping channel takes the request at the next frame whatever the
@@ -104,18 +104,13 @@ void NextFile(int ch) {
     if (!e)
         return;
     e->graph[ch]->RequestNext();
-    if (e->loop[ch])
-        return;
-    PauseChannel(ch);
-    ShowPlayPause(ch, 1);
+    if (!e->loop[ch])
+        PauseChannel(ch);
 }
 
-// The current channel's button follows its pause too.
 void PauseAll() {
     for (int ch = 0; ch < kCommandChannels; ++ch)
         PauseChannel(ch);
-    if (ChannelControls* controls = GetChannelControls())
-        controls->RefreshPlayPauseButton();
     ShowPauseAll();
 }
 
@@ -125,11 +120,11 @@ void TogglePlayPauseAll() {
     ShowPauseAll();
 }
 
+// "play all" once every channel stopped; one without a graph goes on as it was.
 void StopAll() {
     for (int ch = 0; ch < kCommandChannels; ++ch)
         StopChannel(ch);
-    if (ChannelControls* controls = GetChannelControls())
-        controls->ShowTerm(PanelControl::PauseAll, ButtonTerm::PlayAll);
+    ShowPauseAll();
 }
 
 } // namespace media
