@@ -126,6 +126,8 @@ void ApplyTickerLook(gui::ImeEditBox& edit) {
 
 void BuildPanel() {
     ReadPanelSettings();
+    g_nSwapFirst = 0;
+    g_nSwapSecond = -1;
 
     g_SettingsDialog.Init(&g_DialogResourceManager);
     g_CornerDialog.Init(&g_DialogResourceManager);
