@@ -1,8 +1,8 @@
 // The window's message callback: every message goes to the GUI first (the resource manager, the
 // settings dialog, the two panel dialogs, which take input also while they are not drawn); F4
 // switches the ticker before any dialog sees it; then the window's moves and sizes are stored,
-// the title command is taken and the right button shows or hides the panel. Alt+Enter goes
-// through the full-screen button's handler, so the stored mode follows the window's.
+// (while windowed), the title command is taken and the right button shows or hides the panel.
+// Alt+Enter goes through the full-screen button's handler, so the stored mode follows the window's.
 #include "database/Database.h"
 #include "panel/Panel.h"
 #include "platform/framework/Framework.h"
@@ -47,7 +47,9 @@ void MsgProc(const Message& m, bool& noFurtherProcessing) {
     switch (m.type) {
     case MessageType::Move:
     case MessageType::Size:
-        StoreWindowPosition();
+        // The corner a full screen puts the window at is not its place.
+        if (!framework::IsFullScreen())
+            StoreWindowPosition();
         break;
     case MessageType::Command:
         // Only the player itself posts it (framework::PostSetTitle).
