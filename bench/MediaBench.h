@@ -1,11 +1,10 @@
-// Shared parts of the media benchmarks: a 1920 x 1080 H.264 clip made with GStreamer's encoder, a
-// channel texture in memory, and the process's peak memory.
+// Shared parts of the media benchmarks: a 1920 x 1080 H.264 clip made with GStreamer's encoder and
+// a channel texture in memory.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,21 +53,6 @@ inline media::TextureMaker MemoryTextureMaker(MemoryTexture** made) {
         *out = std::move(texture);
         return S_OK;
     };
-}
-
-// Peak resident memory of this process in megabytes (VmHWM).
-inline double PeakRssMb() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmHWM:") {
-            double kb = 0;
-            status >> kb;
-            return kb / 1024.0;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return 0;
 }
 
 } // namespace bench

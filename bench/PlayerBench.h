@@ -135,6 +135,7 @@ struct ChildRun {
     int exitCode = -1;
     double wallSeconds = 0;
     double cpuSeconds = 0; // user + system of the child and everything it waited for
+    long maxRssKb = 0;     // the child's peak resident memory
     std::string out;       // standard output
 };
 
@@ -160,6 +161,7 @@ inline ChildRun RunChild(std::vector<std::string> args, const std::string& outPa
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        run.maxRssKb = usage.ru_maxrss;
     }
     run.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

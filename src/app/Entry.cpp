@@ -7,6 +7,7 @@
 #include "app/DeviceCallbacks.h"
 #include "app/Paths.h"
 #include "database/Profile.h"
+#include "dvd/CApp.h"
 #include "engine/EngineReports.h"
 #include "engine/VideoEngine.h"
 #include "media/MediaSettings.h"
@@ -84,6 +85,9 @@ int LumivexMain(void* hInstance, const char* /*lpCmdLine*/) {
 
     framework::SetupMessageBoxes(parsed.options);
     media::SetAudioSinkElement(parsed.options.audioSink);
+    // The DVD core and the display kept awake, for this run: both end as this procedure returns.
+    dvd::CApp dvdApp;
+    dvdApp.StartDvdCore();
     RegisterCallbacks();
     framework::SetCursorSettings(true, true);
     if (!LoadConfiguration())

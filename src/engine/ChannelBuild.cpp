@@ -85,11 +85,17 @@ HRESULT VideoEngine::OpenChannelMedia(gfx::Device& device, std::unique_ptr<gfx::
     return S_OK;
 }
 
+// The graph overwrites the channel's path when it falls back to a default file: it is given a
+// copy, so its messages name the file that was asked for.
 HRESULT VideoEngine::OpenWithDefault(gfx::Device& device, int channel) {
-    if (SUCCEEDED(OpenChannelMedia(device, &videoTexture[channel], &graph[channel],
-                                   g_szChannelFile[channel], channel, gfx::Usage::Dynamic)))
+    const std::string requested = g_szChannelFile[channel];
+    if (SUCCEEDED(OpenChannelMedia(device, &videoTexture[channel], &graph[channel], requested,
+                                   channel, gfx::Usage::Dynamic)))
         return S_OK;
     g_szChannelFile[channel] = g_szDefaultFile[3];
+    os::NoticeOnce(requested + "\n" + g_szChannelFile[channel],
+                   FormatString("channel %d: %s cannot be opened; showing %s instead", channel + 1,
+                                requested.c_str(), g_szChannelFile[channel].c_str()));
     return OpenChannelMedia(device, &videoTexture[channel], &graph[channel],
                             g_szChannelFile[channel], channel, gfx::Usage::Dynamic);
 }

@@ -11,6 +11,7 @@
 #include "media/MediaTypes.h"
 #include "media/StillHeader.h"
 #include "media/StreamChains.h"
+#include "platform/StringFormat.h"
 
 namespace media {
 
@@ -18,21 +19,28 @@ namespace {
 
 constexpr const char* kPadsDoneMessage = "lumivex-pads-done";
 
-// Streaming threads. Keeps what the graph builder reads: end, errors, the pipeline's own state
-// changes and preroll completion, and our own pad notices; everything else is dropped at once.
-GstBusSyncReply FilterBus(GstBus*, GstMessage* message, gpointer pipeline) {
-    const bool fromPipeline = GST_MESSAGE_SRC(message) == GST_OBJECT_CAST(pipeline);
+bool KeptOnBus(GstMessage* message, gpointer pipeline) {
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_EOS:
     case GST_MESSAGE_ERROR:
     case GST_MESSAGE_APPLICATION:
-        return GST_BUS_PASS;
+        return true;
     case GST_MESSAGE_STATE_CHANGED:
     case GST_MESSAGE_ASYNC_DONE:
-        return fromPipeline ? GST_BUS_PASS : GST_BUS_DROP;
+        return GST_MESSAGE_SRC(message) == GST_OBJECT_CAST(pipeline);
     default:
-        return GST_BUS_DROP;
+        return false;
     }
+}
+
+// Streaming threads. Keeps what the graph builder reads: end, errors, the pipeline's own state
+// changes and preroll completion, and our own pad notices; everything else is dropped at once.
+// A dropped message is the handler's to release: each holds its source, up to the pipeline.
+GstBusSyncReply FilterBus(GstBus*, GstMessage* message, gpointer pipeline) {
+    if (KeptOnBus(message, pipeline))
+        return GST_BUS_PASS;
+    gst_message_unref(message);
+    return GST_BUS_DROP;
 }
 
 // Streaming threads: software video decoders get a share of the cores, so four channels do not
@@ -82,6 +90,16 @@ std::string CapsName(GstPad* pad) {
     if (caps == nullptr || gst_caps_get_size(caps.get()) == 0)
         return {};
     return gst_structure_get_name(gst_caps_get_structure(caps.get(), 0));
+}
+
+// The error's text, and the detail GStreamer puts on the last line of its debug text (after the
+// source position), e.g. "No such file ..." or "streaming stopped, reason not-negotiated (-4)".
+std::string ErrorReason(const GError* error, const gchar* debug) {
+    std::string reason = error != nullptr ? error->message : "an error without a message";
+    const gchar* detail = debug != nullptr ? std::strrchr(debug, '\n') : nullptr;
+    if (detail != nullptr && detail[1] != '\0')
+        reason += std::string(" ") + (detail + 1);
+    return reason;
 }
 
 bool LinkIfFree(GstPad* pad, GstElement* next) {
@@ -160,11 +178,11 @@ HRESULT ChannelPipeline::AddRenderer(GstElement* renderer) {
     GstPtr<GstElement> converter = AdoptElement(gst_element_factory_make("videoconvert", nullptr));
     if (renderer == nullptr || converter == nullptr)
         return E_FAIL;
+    // Both are already sunk: the bin takes a reference of its own.
     GstBin* bin = GST_BIN(pipeline_.get());
-    if (!gst_bin_add(bin, GST_ELEMENT(gst_object_ref(renderer))))
+    if (!gst_bin_add(bin, renderer))
         return E_FAIL;
-    if (!gst_bin_add(bin, GST_ELEMENT(gst_object_ref(converter.get()))) ||
-        !gst_element_link(converter.get(), renderer)) {
+    if (!gst_bin_add(bin, converter.get()) || !gst_element_link(converter.get(), renderer)) {
         gst_bin_remove(bin, renderer);
         gst_bin_remove(bin, converter.get());
         return E_FAIL;
@@ -253,12 +271,16 @@ HRESULT ChannelPipeline::BuildPixbufStill(const std::string& path, const std::st
 ChannelPipeline::RenderResult ChannelPipeline::Render(const std::string& path, Route route) {
     RenderResult result;
     result.hr = BuildBranch(path, route);
-    if (SUCCEEDED(result.hr))
+    if (SUCCEEDED(result.hr)) {
         result = Preroll();
-    else
+    } else {
         result.sourceFailed = true;
+        result.reason = "nothing here reads it";
+    }
     if (FAILED(result.hr))
         ResetBranch();
+    else if (!QueryStreamPosition(&streamStart_))
+        streamStart_ = 0.0;
     return result;
 }
 
@@ -283,8 +305,12 @@ ChannelPipeline::RenderResult ChannelPipeline::Preroll() {
                                 : std::max<gint64>(0, deadline - g_get_monotonic_time());
         GstMessagePtr message(gst_bus_timed_pop_filtered(bus.get(), left * 1000, types));
         if (message == nullptr) {
-            result.hr = change == GST_STATE_CHANGE_FAILURE ? E_FAIL : VFW_E_TIMEOUT;
+            const bool failed = change == GST_STATE_CHANGE_FAILURE;
+            result.hr = failed ? E_FAIL : VFW_E_TIMEOUT;
             result.sourceFailed = true;
+            result.reason = failed
+                                ? "it could not be started"
+                                : FormatString("it did not start within %d ms", PrerollTimeoutMs());
             return result;
         }
         switch (GST_MESSAGE_TYPE(message.get())) {
@@ -292,12 +318,13 @@ ChannelPipeline::RenderResult ChannelPipeline::Preroll() {
             return result;
         case GST_MESSAGE_ERROR: {
             GError* error = nullptr;
-            gst_message_parse_error(message.get(), &error, nullptr);
+            gchar* debug = nullptr;
+            gst_message_parse_error(message.get(), &error, &debug);
             GErrorPtr owned(error);
+            GCharPtr ownedDebug(debug);
             result.hr = ResultFromError(error);
             result.sourceFailed = IsSourceSide(GST_MESSAGE_SRC(message.get()));
-            if (error != nullptr && error->message != nullptr)
-                result.reason = error->message;
+            result.reason = ErrorReason(error, debug);
             return result;
         }
         default: {
@@ -550,11 +577,19 @@ void ChannelPipeline::WaitForState(GstClockTime timeout) {
     gst_element_get_state(pipeline_.get(), nullptr, nullptr, timeout);
 }
 
-bool ChannelPipeline::QueryPosition(double* seconds) const {
+bool ChannelPipeline::QueryStreamPosition(double* seconds) const {
     gint64 ns = 0;
     if (!gst_element_query_position(pipeline_.get(), GST_FORMAT_TIME, &ns) || ns < 0)
         return false;
     *seconds = static_cast<double>(ns) / GST_SECOND;
+    return true;
+}
+
+bool ChannelPipeline::QueryPosition(double* seconds) const {
+    double position = 0.0;
+    if (!QueryStreamPosition(&position))
+        return false;
+    *seconds = std::max(0.0, position - streamStart_);
     return true;
 }
 
@@ -566,8 +601,15 @@ bool ChannelPipeline::QueryDuration(double* seconds) const {
     return true;
 }
 
+// Back to the start is a key-unit seek to 0: the demuxer then begins its segment at the first
+// frame, which shows at once. An accurate seek to 0 would hold that frame back for the gap before
+// its timestamp, and one to the stream's start can land after it (the MPEG demuxer's does).
 bool ChannelPipeline::Seek(double seconds) {
-    const auto ns = static_cast<gint64>(std::llround(std::max(0.0, seconds) * GST_SECOND));
+    if (seconds <= 0.0)
+        return gst_element_seek_simple(
+            pipeline_.get(), GST_FORMAT_TIME,
+            static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), 0);
+    const auto ns = static_cast<gint64>(std::llround((streamStart_ + seconds) * GST_SECOND));
     return gst_element_seek_simple(
         pipeline_.get(), GST_FORMAT_TIME,
         static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), ns);

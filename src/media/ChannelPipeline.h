@@ -28,7 +28,7 @@ public:
     struct RenderResult {
         HRESULT hr = S_OK;
         bool sourceFailed = false; // the source or the demuxer failed (the file did not load)
-        std::string reason;        // what GStreamer said of the failure, empty when it said nothing
+        std::string reason;        // why it failed, for the log
     };
 
     // Null when GStreamer cannot make a pipeline.
@@ -54,6 +54,8 @@ public:
     GstStateChangeReturn SetState(GstState state);
     // Waits (bounded) for a pending state change, e.g. after a flushing seek in PAUSED.
     void WaitForState(GstClockTime timeout);
+    // Positions and seeks count from the stream's start: the position it prerolled at when it was
+    // rendered. Some streams' timestamps begin well above 0 (MPEG program streams, 0.5 s and more).
     bool QueryPosition(double* seconds) const;
     bool QueryDuration(double* seconds) const;
     bool Seek(double seconds);
@@ -70,6 +72,7 @@ public:
 private:
     explicit ChannelPipeline(GstPtr<GstElement> pipeline);
 
+    bool QueryStreamPosition(double* seconds) const;
     GstElement* MakeSource(const std::string& path, HRESULT* hr);
     HRESULT BuildBranch(const std::string& path, Route route);
     HRESULT BuildPixbufStill(const std::string& path, const std::string& orientation);
@@ -97,6 +100,7 @@ private:
     GstElement* source_ = nullptr; // owned by the pipeline
     GstElement* demux_ = nullptr;  // the decodebin or the ASF demuxer after the source
     Route route_ = Route::Decode;  // set before a branch streams, read by its pad callbacks
+    double streamStart_ = 0.0;     // seconds, in the stream's own time
 
     mutable std::mutex branchMutex_;
     bool videoLinked_ = false;

@@ -3,8 +3,6 @@
 // failure.
 #include "media/GraphBuilder.h"
 
-#include <cstdio>
-#include <set>
 
 #include "paths/FileTable.h"
 #include "media/MediaSettings.h"
@@ -27,7 +25,8 @@ Route RouteOfListed(const std::string& path) {
     return MatchesStillImage(path) ? Route::Still : Route::Decode;
 }
 
-std::string StillFailure(const ChannelPipeline::RenderResult& result) {
+// Why a file did not play, in words, for the log.
+std::string FailureReason(const ChannelPipeline::RenderResult& result) {
     if (!result.reason.empty())
         return result.reason;
     switch (result.hr) {
@@ -38,19 +37,6 @@ std::string StillFailure(const ChannelPipeline::RenderResult& result) {
     default:
         return FormatString("hr=0x%x", Hex(result.hr));
     }
-}
-
-// Window thread. Once a path: a playlist that loops over a broken still does not repeat it.
-// `replacement` is empty when the default file failed too (its own message follows).
-void ReportStillFallback(const std::string& path, const ChannelPipeline::RenderResult& result,
-                         const std::string& replacement) {
-    static std::set<std::string> reported;
-    if (!reported.insert(path).second)
-        return;
-    std::fprintf(stderr, "lumivex: the still image %s cannot be shown (%s)%s%s\n", path.c_str(),
-                 StillFailure(result).c_str(),
-                 replacement.empty() ? "" : "; shown instead: ", replacement.c_str());
-    std::fflush(stderr);
 }
 
 } // namespace
@@ -139,9 +125,18 @@ void GraphBuilder::UseDefaultFile(int defaultFile) {
         g_szChannelFile[channel_] = g_szDefaultFile[defaultFile];
 }
 
+// The one word an unattended player gives of a file it does not play: which one, and why.
+void GraphBuilder::TellReplaced(const std::string& path, const std::string& reason,
+                                int defaultFile) const {
+    const std::string& replacement = g_szDefaultFile[defaultFile];
+    os::NoticeOnce(path + "\n" + replacement,
+                   FormatString("channel %d: %s cannot be played (%s); showing %s instead",
+                                channel_ + 1, path.c_str(), reason.c_str(), replacement.c_str()));
+}
+
 ChannelPipeline::RenderResult GraphBuilder::RenderPath(const std::string& path, Route route) {
     if (graph_ == nullptr)
-        return {E_UNEXPECTED, true, {}};
+        return {E_UNEXPECTED, true, "the channel has no graph"};
     ChannelPipeline::RenderResult result = graph_->Render(path, route);
     stillImage_ = SUCCEEDED(result.hr) && route == Route::Still;
     stillShown_ = 0.0;
@@ -154,6 +149,7 @@ HRESULT GraphBuilder::OpenWindowsMediaFile(const std::string& path) {
     if (FAILED(result.hr) && result.sourceFailed) {
         os::ErrorBox(FormatString("Could not render source file right, use Default.wmv.  hr=0x%x",
                                   Hex(result.hr)));
+        TellReplaced(path, result.reason, 0);
         UseDefaultFile(0);
         result = RenderPath(g_szDefaultFile[0], Route::WindowsMedia);
         if (FAILED(result.hr) && result.sourceFailed) {
@@ -175,11 +171,10 @@ HRESULT GraphBuilder::RenderWithDefault(const std::string& path, int defaultFile
     const ChannelPipeline::RenderResult first = RenderPath(path, route);
     if (SUCCEEDED(first.hr))
         return S_OK;
+    TellReplaced(path, FailureReason(first), defaultFile);
     UseDefaultFile(defaultFile);
     const std::string& fallback = g_szDefaultFile[defaultFile];
     const HRESULT hr = RenderPath(fallback, RouteOfListed(fallback)).hr;
-    if (route == Route::Still)
-        ReportStillFallback(path, first, SUCCEEDED(hr) ? fallback : std::string());
     if (hr == VFW_E_NOT_FOUND)
         os::ErrorBox(FormatString("Could not add source filter to graph!  (hr==VFW_E_NOT_FOUND)"
                                   "\r\n\r\nMedia file: %s could not be found\r\n",

@@ -72,6 +72,7 @@ private:
                               ChannelPipeline::Route route);
     ChannelPipeline::RenderResult RenderPath(const std::string& path, ChannelPipeline::Route route);
     void UseDefaultFile(int defaultFile);
+    void TellReplaced(const std::string& path, const std::string& reason, int defaultFile) const;
     void ReleaseFailedBuild();
     double StillElapsed() const;
 

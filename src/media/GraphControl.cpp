@@ -107,8 +107,12 @@ double GraphBuilder::GetPosition() {
         return 0.0;
     if (stillImage_)
         return std::min(StillElapsed(), StillDisplaySeconds());
+    // Within the duration: a demuxer may count its length short of the last frame's time.
     double seconds = 0.0;
-    return graph_->QueryPosition(&seconds) ? seconds : 0.0;
+    if (!graph_->QueryPosition(&seconds))
+        return 0.0;
+    const double duration = GetDuration();
+    return duration > 0.0 ? std::min(seconds, duration) : seconds;
 }
 
 double GraphBuilder::GetDuration() {

@@ -54,10 +54,13 @@ int PrerollTimeoutMs() {
     return g_prerollTimeoutMs;
 }
 
+// Each frame thread of a decoder holds frames of its own, about 12 MB more for a 1080p channel:
+// two keep a channel's decoding well ahead of real time without its memory growing with the cores.
 int DecoderThreads() {
     constexpr int kChannels = 4;
+    constexpr int kMostThreads = 2;
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    return std::clamp(cores / kChannels, 1, 8);
+    return std::clamp(cores / kChannels, 1, kMostThreads);
 }
 
 void InitializeMedia() {

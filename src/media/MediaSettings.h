@@ -26,7 +26,7 @@ double StillClockNow();
 void SetPrerollTimeoutMs(int milliseconds);
 int PrerollTimeoutMs();
 
-// Worker threads for each video decoder: the cores shared by the four channels.
+// Worker threads for each video decoder: the cores shared by the four channels, at most two.
 int DecoderThreads();
 
 // gst_init, once per process; safe to call from every entry point.

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <vector>
 
+#include "database/Database.h"
 #include "support/PlayerProcess.h"
 #include "support/PngFile.h"
 #include "support/ProgramProcess.h"
@@ -188,6 +191,39 @@ TEST(Entry, AnIgnoredHangUpStaysIgnored) {
     auto run = player.Wait();
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(run.out.starts_with("frames=3 ")) << "ran to its end: " << run.out;
+}
+
+// A file the player cannot play is replaced by a default file, and the player goes on; its log
+// names the file, why, and what is shown instead, once.
+TEST(Entry, AFileThatCannotBePlayedIsNamedOnceOnStandardError) {
+    TempDir dir;
+    ScopedEnv host("U3_HOST_EXEC_PATH", (dir / "host").c_str());
+    ScopedEnv data("U3_APP_DATA_PATH", (dir / "data").c_str());
+    // The profile of a first start, with channel 2's file made empty.
+    ASSERT_EQ(RunPlayer(dir, {"--headless", "--frames=1"}).exitCode, 0);
+    std::string profile;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "data"))
+        if (entry.path().extension() == ".profile")
+            profile = entry.path().string();
+    const std::string empty = dir / "empty.mp4";
+    std::ofstream{empty};
+    ASSERT_EQ(g_Database.Open(profile), 0);
+    g_Database.ExecuteFormat("UPDATE tb_control SET path = %s WHERE channel = 1",
+                             SqlText(empty).c_str());
+    g_Database.Close();
+    auto run = RunPlayer(dir, {"--headless", "--frames=3"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> named;
+    std::istringstream lines(run.err);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(empty) != std::string::npos)
+            named.push_back(line);
+    ASSERT_EQ(named.size(), 1u) << run.err;
+    EXPECT_TRUE(
+        std::regex_match(named[0], std::regex("lumivex: channel 2: .*/empty\\.mp4 cannot be "
+                                              "played \\(.+\\); showing "
+                                              ".*/image/Default2\\.jpg instead")))
+        << named[0];
 }
 
 } // namespace

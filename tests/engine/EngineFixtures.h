@@ -158,6 +158,7 @@ protected:
         os::SetNamedEventScope("test" + std::to_string(getpid()));
         os::SetUnattendedBoxes(true);
         os::ClearRecordedBoxes();
+        os::ClearRecordedNotices();
         media::SetAudioSinkElement("");
         media::SetPrerollTimeoutMs(10000);
         for (int c = 0; c < 4; ++c) {

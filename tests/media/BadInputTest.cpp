@@ -1,5 +1,6 @@
 // Defective inputs: each falls back to its kind's default file (or fails with the operator's
-// messages), never crashes, never hangs beyond the preroll bound, and leaks nothing.
+// messages) and says so in the log, never crashes, never hangs beyond the preroll bound, and
+// leaks nothing.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -96,9 +97,17 @@ TEST_F(GraphTest, BadInputsFallBackToTheirDefaultFile) {
     media::SetPrerollTimeoutMs(1500);
     for (const BadRow& row : rows) {
         os::ClearRecordedBoxes();
+        const std::size_t said = os::RecordedNotices().size();
         media::GraphBuilder graph(2);
         ASSERT_EQ(Build(graph, row.path, 2), S_OK) << row.name;
         EXPECT_EQ(g_szChannelFile[2], m.defaults[row.defaultFile]) << row.name;
+        // The log names the file, why it is not played and what is shown instead.
+        ASSERT_EQ(os::RecordedNotices().size(), said + 1) << row.name;
+        const std::string& notice = os::RecordedNotices().back();
+        EXPECT_EQ(notice.rfind("channel 3: " + row.path + " cannot be played (", 0), 0u) << notice;
+        EXPECT_NE(notice.find("); showing " + m.defaults[row.defaultFile] + " instead"),
+                  std::string::npos)
+            << notice;
         const std::vector<std::string> boxes = Boxes();
         if (row.firstBox.empty()) {
             EXPECT_TRUE(boxes.empty()) << row.name << ": " << boxes.front();
@@ -111,6 +120,11 @@ TEST_F(GraphTest, BadInputsFallBackToTheirDefaultFile) {
         EXPECT_EQ(graph.Run(), S_OK) << row.name;
         graph.ReleaseGraph();
     }
+    // Said once: a broken file met again (a looping playlist) is not logged again.
+    const std::size_t said = os::RecordedNotices().size();
+    media::GraphBuilder again(2);
+    ASSERT_EQ(Build(again, rows[0].path, 2), S_OK);
+    EXPECT_EQ(os::RecordedNotices().size(), said);
 }
 
 TEST_F(GraphTest, SourceThatDoesNotPrerollInTimeFailsAsAnOpenFailure) {

@@ -4,6 +4,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <mutex>
+#include <vector>
+
+#include <gst/base/gstbasesink.h>
 
 #include "GraphTestSupport.h"
 #include "MemoryTexture.h"
@@ -164,6 +168,140 @@ TEST_F(GraphTest, PositionPercentSeeksIntoAFileOfKnownLength) {
     EXPECT_NEAR(graph.GetPosition(), 1.0, 0.05);
     graph.SetPositionPercent(0);
     EXPECT_NEAR(graph.GetPosition(), 0.0, 0.05);
+}
+
+// The running time of the frame the renderer holds: how long after its segment began the sink
+// lets it through.
+double HeldFrameRunningTime(const GraphBuilder& graph) {
+    media::GstSamplePtr sample(
+        gst_base_sink_get_last_sample(GST_BASE_SINK(graph.renderer->Element())));
+    GstBuffer* buffer = sample != nullptr ? gst_sample_get_buffer(sample.get()) : nullptr;
+    if (buffer == nullptr)
+        return -1;
+    return static_cast<double>(gst_segment_to_running_time(
+               gst_sample_get_segment(sample.get()), GST_FORMAT_TIME, GST_BUFFER_PTS(buffer))) /
+           GST_SECOND;
+}
+
+// Watches the renderer's input for the first frame after each flush (a seek) and its running
+// time: what the sink waits before showing it.
+class FlushWatch {
+public:
+    explicit FlushWatch(const GraphBuilder& graph)
+        : pad_(gst_element_get_static_pad(graph.renderer->Element(), "sink")) {
+        gst_segment_init(&segment_, GST_FORMAT_TIME);
+        const auto types = static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER |
+                                                        GST_PAD_PROBE_TYPE_EVENT_FLUSH |
+                                                        GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM);
+        probe_ = gst_pad_add_probe(pad_.get(), types, OnData, this, nullptr);
+    }
+    ~FlushWatch() { gst_pad_remove_probe(pad_.get(), probe_); }
+    FlushWatch(const FlushWatch&) = delete;
+    FlushWatch& operator=(const FlushWatch&) = delete;
+
+    // Flushes whose first frame came.
+    std::size_t Count() {
+        std::lock_guard lock(mutex_);
+        return heldBack_.size();
+    }
+    // The running time of the first frame after the n-th flush (from 1), waiting for it at most
+    // `seconds`; -1 when it did not come.
+    double FirstFrameAfterFlush(std::size_t n, double seconds) {
+        const gint64 deadline = g_get_monotonic_time() + static_cast<gint64>(seconds * 1e6);
+        std::unique_lock lock(mutex_);
+        while (heldBack_.size() < n && g_get_monotonic_time() < deadline) {
+            lock.unlock();
+            g_usleep(2000);
+            lock.lock();
+        }
+        return heldBack_.size() >= n ? heldBack_[n - 1] : -1;
+    }
+
+private:
+    // Streaming thread.
+    static GstPadProbeReturn OnData(GstPad*, GstPadProbeInfo* info, gpointer data) {
+        auto* self = static_cast<FlushWatch*>(data);
+        std::lock_guard lock(self->mutex_);
+        if (GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+            (info->type & GST_PAD_PROBE_TYPE_BUFFER) != 0 && buffer != nullptr) {
+            if (self->waiting_)
+                self->heldBack_.push_back(
+                    static_cast<double>(gst_segment_to_running_time(
+                        &self->segment_, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer))) /
+                    GST_SECOND);
+            self->waiting_ = false;
+        } else if (GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info); event != nullptr) {
+            if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP)
+                self->waiting_ = true;
+            else if (GST_EVENT_TYPE(event) == GST_EVENT_SEGMENT)
+                gst_event_copy_segment(event, &self->segment_);
+        }
+        return GST_PAD_PROBE_OK;
+    }
+
+    media::GstPtr<GstPad> pad_;
+    gulong probe_ = 0;
+    std::mutex mutex_;
+    GstSegment segment_{};
+    bool waiting_ = false;
+    std::vector<double> heldBack_;
+};
+
+// Program streams whose timestamps start late (as GStreamer reads mpegpsmux's, and as ffmpeg
+// writes them): positions count from the first frame and stay within the duration; the start
+// (where a new channel is put, and where the end rewinds to) does not hold the first frame back.
+TEST_F(GraphTest, LateStartingProgramStreamsCountFromTheirFirstFrame) {
+    const auto check = [this](const std::string& path) {
+        SCOPED_TRACE(path);
+        GraphBuilder graph(0);
+        ASSERT_EQ(Build(graph, path), S_OK);
+        FlushWatch watch(graph);
+        EXPECT_NEAR(graph.GetPosition(), 0.0, 0.01);
+        const double duration = graph.GetDuration();
+        ASSERT_GT(duration, 1.0);
+        graph.SetPositionPercent(0); // where it already is
+        EXPECT_NEAR(HeldFrameRunningTime(graph), 0.0, 0.01);
+        const std::size_t flushes = watch.Count();
+        ASSERT_EQ(graph.Run(), S_OK);
+        const gint64 deadline = g_get_monotonic_time() + 20 * G_TIME_SPAN_SECOND;
+        int answer = 0;
+        while (answer != 2 && g_get_monotonic_time() < deadline) {
+            const double position = graph.GetPosition();
+            ASSERT_GE(position, 0.0);
+            ASSERT_LE(position, duration);
+            answer = graph.CheckEvent();
+            g_usleep(5000);
+        }
+        ASSERT_EQ(answer, 2);
+        EXPECT_NEAR(watch.FirstFrameAfterFlush(flushes + 1, 10.0), 0.0, 0.01);
+    };
+    check(Media().mpg);
+    check(Media().lateMpg);
+}
+
+// Every frame thread of a decoder holds frames of its own: however many cores the machine has,
+// a channel's video decoder runs at most two, so four 1080p channels stay within their memory.
+TEST_F(GraphTest, VideoDecodersRunAtMostTwoFrameThreads) {
+    GraphBuilder graph(0);
+    ASSERT_EQ(Build(graph, Media().mp4), S_OK);
+    GstBin* pipeline = GST_BIN(GST_OBJECT_PARENT(graph.renderer->Element()));
+    GstIterator* it = gst_bin_iterate_recurse(pipeline);
+    GValue item = G_VALUE_INIT;
+    int decoders = 0;
+    while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+        auto* element = GST_ELEMENT(g_value_get_object(&item));
+        if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-threads") != nullptr) {
+            int threads = 0;
+            g_object_get(element, "max-threads", &threads, nullptr);
+            EXPECT_GE(threads, 1) << GST_OBJECT_NAME(element);
+            EXPECT_LE(threads, 2) << GST_OBJECT_NAME(element);
+            ++decoders;
+        }
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    EXPECT_EQ(decoders, 1);
 }
 
 TEST_F(GraphTest, StillImageShowsForItsDisplayTime) {

@@ -24,6 +24,7 @@ protected:
         }
         os::SetUnattendedBoxes(true);
         os::ClearRecordedBoxes();
+        os::ClearRecordedNotices();
         media::SetAudioSinkElement("");
         media::SetPrerollTimeoutMs(10000);
     }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -31,6 +32,29 @@ void Make(const std::string& description) {
         std::fprintf(stderr, "cannot make test media: %s\n", description.c_str());
         std::abort();
     }
+}
+
+// Moves every pack's system clock reference of an MPEG-2 program stream `ticks` (90 kHz) earlier,
+// keeping the stream's own timestamps: the pack header's 33-bit base is spread over six bytes with
+// marker bits between its parts.
+std::string ShiftPackClocks(std::string bytes, std::uint64_t ticks) {
+    auto* b = reinterpret_cast<unsigned char*>(bytes.data());
+    for (std::size_t i = 0; i + 10 <= bytes.size(); ++i) {
+        if (b[i] != 0 || b[i + 1] != 0 || b[i + 2] != 1 || b[i + 3] != 0xBA || (b[i + 4] >> 6) != 1)
+            continue;
+        unsigned char* h = b + i + 4;
+        const auto at = [h](int k, int shift) { return std::uint64_t{h[k]} >> shift; };
+        std::uint64_t scr = (at(0, 3) & 7) << 30 | (at(0, 0) & 3) << 28 | at(1, 0) << 20 |
+                            at(2, 3) << 15 | (at(2, 0) & 3) << 13 | at(3, 0) << 5 | at(4, 3);
+        scr = scr > ticks ? scr - ticks : 0;
+        h[0] = static_cast<unsigned char>(0x44 | ((scr >> 30) & 7) << 3 | ((scr >> 28) & 3));
+        h[1] = static_cast<unsigned char>(scr >> 20);
+        h[2] = static_cast<unsigned char>(((scr >> 15) & 0x1F) << 3 | 0x04 | ((scr >> 13) & 3));
+        h[3] = static_cast<unsigned char>(scr >> 5);
+        h[4] = static_cast<unsigned char>((scr & 0x1F) << 3 | (h[4] & 0x07));
+        i += 9;
+    }
+    return bytes;
 }
 
 } // namespace
@@ -91,6 +115,14 @@ const MediaFixtures& Media() {
              " ! audioconvert ! avenc_wmav2 ! asfmux ! filesink location=" + m->wma);
         Make(Video("video/x-raw,format=I420 ! mpeg2enc format=3 ! mpegpsmux ! filesink location=" +
                    m->mpg));
+        // Timestamps from 0.54 s; then the clock references are moved back to start at 0.
+        const std::string late = d / "late-clock.mpg";
+        Make("videotestsrc num-buffers=50 pattern=ball timestamp-offset=540000000 ! "
+             "video/x-raw,width=160,height=120,framerate=25/1 ! videoconvert ! "
+             "video/x-raw,format=I420 ! mpeg2enc format=3 ! mpegpsmux ! filesink location=" +
+             late);
+        m->lateMpg = d / "late.mpg";
+        WriteBytes(m->lateMpg, ShiftPackClocks(ReadBytes(late), 540 * 90));
         Make(Video("avenc_mpeg4 ! avimux ! filesink location=" + m->avi));
         Make(Video("x264enc speed-preset=ultrafast key-int-max=10 ! mp4mux ! filesink location=" +
                    m->mp4));

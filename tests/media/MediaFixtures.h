@@ -11,7 +11,8 @@ struct MediaFixtures {
     std::string wmv;         // WMV2 in ASF, video only, 2 s
     std::string wmvAudio;    // WMV2 + WMA2 in ASF, 2 s
     std::string wma;         // WMA2 in ASF, audio only, 2 s
-    std::string mpg;         // MPEG-2 program stream, 2 s
+    std::string mpg;         // MPEG-2 program stream, 2 s (read as starting at 0.72 s)
+    std::string lateMpg;     // the same as ffmpeg lays it out: clock from 0, frames from 0.54 s
     std::string avi;         // MPEG-4 (ASP) in AVI, 2 s
     std::string mp4;         // H.264 in MP4, 2 s
     std::string flv;         // H.264 in FLV, 2 s

@@ -62,12 +62,12 @@ TEST_F(GraphTest, StillThatCannotBeDecodedFallsBackAndSaysOnceWhichAndWhy) {
         EXPECT_TRUE(graph.IsStillImage());
     }
     const std::string err = testing::internal::GetCapturedStderr();
-    const std::string line = "lumivex: the still image " + broken + " cannot be shown (";
+    const std::string line = "lumivex: channel 4: " + broken + " cannot be played (";
     const std::size_t at = err.find(line);
     ASSERT_NE(at, std::string::npos) << err;
     EXPECT_EQ(err.find(line, at + 1), std::string::npos) << "said twice: " << err;
     const std::size_t end = err.find('\n', at);
-    EXPECT_NE(err.substr(at, end - at).find("); shown instead: " + Media().defaults[3]),
+    EXPECT_NE(err.substr(at, end - at).find("); showing " + Media().defaults[3] + " instead"),
               std::string::npos)
         << err;
     EXPECT_TRUE(Boxes().empty());

@@ -81,6 +81,34 @@ TEST(MessageBox, ANoticeIsALineAndWaitsForTheFeedbackLine) {
     os::SetInteractiveBoxHandler(nullptr);
 }
 
+TEST(MessageBox, NoticeIsALogLineSaidOnceNeverABox) {
+    os::ClearRecordedNotices();
+    os::ClearRecordedBoxes();
+    os::SetUnattendedBoxes(false);
+    int interactiveCalls = 0;
+    os::SetInteractiveBoxHandler([&](os::BoxKind, const std::string&, const std::string&) {
+        ++interactiveCalls;
+        return true;
+    });
+    testing::internal::CaptureStderr();
+    os::NoticeOnce("a.mp4", "channel 1: a.mp4 cannot be played");
+    os::NoticeOnce("b.png", "channel 2: b.png cannot be played");
+    os::NoticeOnce("a.mp4", "channel 1: a.mp4 cannot be played (now for another reason)");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "lumivex: channel 1: a.mp4 cannot be played\n"
+              "lumivex: channel 2: b.png cannot be played\n");
+    EXPECT_EQ(interactiveCalls, 0);
+    EXPECT_TRUE(os::RecordedBoxes().empty());
+    EXPECT_EQ(os::RecordedNotices().size(), 2u);
+    os::ClearRecordedNotices();
+    testing::internal::CaptureStderr();
+    os::NoticeOnce("a.mp4", "channel 1: a.mp4 cannot be played");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "lumivex: channel 1: a.mp4 cannot be played\n");
+    os::SetInteractiveBoxHandler(nullptr);
+    os::ClearRecordedNotices();
+}
+
 TEST(FormatString, NeverCutsLongText) {
     const std::string path(5000, 'p');
     const auto text =

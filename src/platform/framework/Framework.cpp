@@ -10,6 +10,7 @@
 #include "platform/StringFormat.h"
 #include "platform/framework/DeviceCaps.h"
 #include "platform/framework/FrameworkState.h"
+#include "platform/os/DisplayPower.h"
 #include "platform/os/MessageBox.h"
 #include "platform/os/SdlMessageBox.h"
 
@@ -38,8 +39,10 @@ bool StartVideo(bool headless) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     else
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    os::PrepareDisplayPowerHint();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
+    os::ApplyDisplayRequired();
     // Held for the process: SDL would unload the GL library with the last window otherwise.
     // A failure shows when the window is made.
     SDL_GL_LoadLibrary(nullptr);

@@ -1,6 +1,6 @@
-// SDL message boxes: error icon for the error box, warning icon for the warning box; the "ERROR"
-// alert and the plain box carry none. SDL has no topmost flag; a box with the player's window as
-// parent stays above it, also in full screen.
+// SDL message boxes: error icon for the error box, warning icon for the warning box, information
+// icon for the information box; the "ERROR" alert and the plain box carry none. SDL has no
+// topmost flag; a box with the player's window as parent stays above it, also in full screen.
 #include "platform/os/SdlMessageBox.h"
 
 #include <cstring>
@@ -16,6 +16,8 @@ Uint32 FlagsFor(BoxKind kind) {
         return SDL_MESSAGEBOX_ERROR;
     case BoxKind::Warning:
         return SDL_MESSAGEBOX_WARNING;
+    case BoxKind::Information:
+        return SDL_MESSAGEBOX_INFORMATION;
     case BoxKind::Alert:
     case BoxKind::Plain:
     case BoxKind::Notice:

@@ -11,8 +11,8 @@ TEST(SdlMessageBox, NoDisplayMeansNoBoxAndNoWait) {
         EXPECT_FALSE(os::ShowSdlMessageBox(os::BoxKind::Error, "Error Message", "x", nullptr))
             << driver << ", video not started";
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        for (auto kind :
-             {os::BoxKind::Error, os::BoxKind::Warning, os::BoxKind::Alert, os::BoxKind::Plain})
+        for (auto kind : {os::BoxKind::Error, os::BoxKind::Warning, os::BoxKind::Alert,
+                          os::BoxKind::Plain, os::BoxKind::Information})
             EXPECT_FALSE(os::ShowSdlMessageBox(kind, "ERROR", "x", nullptr)) << driver;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
