@@ -1,10 +1,10 @@
 // The panel's side of the channel commands (media/CommandTargets.h): the current channel and the
 // per-channel controls of g_PanelDialog, found by ID at each call.
+#include "engine/Feedback.h"
 #include "media/CommandTargets.h"
 #include "panel/Panel.h"
 #include "panel/PanelFeedback.h"
 #include "panel/Texts.h"
-#include "engine/Feedback.h"
 
 namespace {
 
