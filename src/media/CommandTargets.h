@@ -68,7 +68,7 @@ public:
     // A check box's state or a slider's value; nothing when the panel lacks the control.
     virtual std::optional<bool> Checked(PanelControl control) const = 0;
     virtual std::optional<int> Value(PanelControl control) const = 0;
-    // The number of entries of a list or combo box (0 without the control).
+    // The number of entries of a combo box (0 without the control).
     virtual int ItemCount(PanelControl control) const = 0;
     // The setters raise no event, so setting a control never runs a command again.
     virtual void SetChecked(PanelControl control, bool checked) = 0;

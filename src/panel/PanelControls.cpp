@@ -54,10 +54,8 @@ public:
         return slider != nullptr ? std::optional<int>(slider->GetValue()) : std::nullopt;
     }
     int ItemCount(PanelControl control) const override {
-        if (const gui::ComboBox* combo = g_PanelDialog.GetComboBox(Id(control)))
-            return combo->GetNumItems();
-        const gui::ListBox* list = g_PanelDialog.GetListBox(Id(control));
-        return list != nullptr ? list->GetSize() : 0;
+        const gui::ComboBox* combo = g_PanelDialog.GetComboBox(Id(control));
+        return combo != nullptr ? combo->GetNumItems() : 0;
     }
 
     void SetChecked(PanelControl control, bool checked) override {
