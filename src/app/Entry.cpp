@@ -49,6 +49,7 @@ void RegisterCallbacks() {
     framework::SetCallbackDeviceReset(OnResetDevice);
     framework::SetCallbackDeviceLost(OnLostDevice);
     framework::SetCallbackDeviceDestroyed(OnDestroyDevice);
+    framework::SetCallbackMsgProc(MsgProc);
     framework::SetCallbackKeyboard(KeyboardProc);
     framework::SetCallbackFrameRender(OnFrameRender);
     framework::SetCallbackFrameMove(OnFrameMove);

@@ -70,6 +70,22 @@ int Database::ExecuteFormat(const char* format, ...) {
     return Execute(sql);
 }
 
+int Database::ExecuteWithText(const std::string& sql, const std::string& text) {
+    if (!connection)
+        return SQLITE_MISUSE;
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(connection.get(), sql.c_str(), -1, &raw, nullptr);
+    Statement statement(raw);
+    if (rc != SQLITE_OK)
+        return rc;
+    rc = sqlite3_bind_text(statement.get(), 1, text.data(), static_cast<int>(text.size()),
+                           SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK)
+        return rc;
+    rc = sqlite3_step(statement.get());
+    return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
+}
+
 int Database::Query(const std::string& sql, QueryCallback callback, void* argument) {
     if (!connection)
         return SQLITE_MISUSE;

@@ -247,7 +247,10 @@ HRESULT VideoEngine::RebuildChannel(gfx::Device& device, int channel) {
         return hr;
     GrowComposite(device, channel);
     graph[channel]->SetVolume(GraphVolume(mute[channel], volume[channel]));
+    // Run first in every state: the graph's events are polled only once it has run.
     graph[channel]->Run();
+    if (playState[channel] == 1 || playState[channel] == 2)
+        graph[channel]->Pause();
     SignalChannelsBuilt(true);
     return S_OK;
 }
@@ -289,8 +292,11 @@ void VideoEngine::StepPlaylists(gfx::Device& device) {
     for (int c = 0; c < kChannelCount; ++c) {
         if (!loop[c] || !ChannelDrawable(c) || graph[c]->CheckEvent() != 2)
             continue;
-        if (!AdvancePlaylist(c, 8, 11))
+        // A playlist of one entry starts its file again.
+        if (!AdvancePlaylist(c, 8, 11)) {
+            graph[c]->SetPositionPercent(0);
             continue;
+        }
         // The screen keeps the last picture of this file until the next one is drawn.
         if (heldPicture_[c] == nullptr)
             heldPicture_[c] = std::move(channelTexture[c]);

@@ -9,6 +9,7 @@
 #include "paths/FileTable.h"
 #include "database/Database.h"
 #include "database/Schema.h"
+#include "engine/EngineChannels.h"
 #include "platform/StringFormat.h"
 #include "platform/os/MessageBox.h"
 
@@ -100,5 +101,6 @@ bool CreateVideoEngine() {
     }
     LoadChannelFiles();
     g_pVideoEngine->LoadCaptureDevices();
+    InstallEngineChannels();
     return true;
 }

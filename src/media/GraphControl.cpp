@@ -138,9 +138,15 @@ int GraphBuilder::RequestNext() {
     return 0;
 }
 
+// A requested skip is answered at once: a paused or stopped graph posts nothing that could
+// carry it.
 int GraphBuilder::CheckEvent() {
     if (graph_ == nullptr || !eventsEnabled_)
         return 0;
+    if (skipFlag) {
+        skipFlag = false;
+        return 2;
+    }
     if (stillImage_ && StillElapsed() >= StillDisplaySeconds()) {
         stillShown_ = 0.0;
         stillSince_ = StillClockNow();
@@ -159,10 +165,6 @@ int GraphBuilder::CheckEvent() {
         case GST_MESSAGE_ERROR:
             return 0;
         default:
-            if (skipFlag) {
-                skipFlag = false;
-                return 2;
-            }
             return 1;
         }
     }

@@ -11,6 +11,7 @@
 #include "database/Profile.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/ResourceManager.h"
+#include "platform/framework/Message.h"
 #include "platform/gui/SettingsDialog.h"
 
 // Control identifiers.
@@ -91,6 +92,21 @@ void ReleasePanel();
 // writes.
 void FillPanelLiveState(ProfileLiveState& state);
 
-// The dialogs' event callback.
+// The dialogs' event callback (PanelEvents.cpp) and the panel's own handlers.
 void OnGUIEvent(unsigned event, int controlId, gui::Control* control, void* userContext);
 void OnShaderSelected(gui::ListBox* list, unsigned event);
+void OnLanguageSelected(gui::ComboBox* combo, unsigned event);
+// The framework's full-screen toggle; the stored mode is the one the window is in afterwards.
+void ToggleFullScreenMode();
+void ToggleClock();
+// Also the F4 key.
+void ToggleTicker();
+void OnTickerEdit(gui::EditBox* edit, unsigned event);
+// Two presses exchange two entries of the sampler order (g_nSamplerChannel).
+void OnSwapButton(int i);
+// The pending exchange: the first entry chosen (-1: none yet) and the second.
+extern int g_nSwapFirst;
+extern int g_nSwapSecond;
+
+// The window's message callback.
+void MsgProc(const framework::Message& message, bool& noFurtherProcessing);

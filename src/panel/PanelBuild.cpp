@@ -9,6 +9,7 @@
 #include "engine/Feedback.h"
 #include "engine/ShaderSelection.h"
 #include "engine/VideoEngine.h"
+#include "media/CommandTargets.h"
 #include "panel/Panel.h"
 #include "panel/PanelFeedback.h"
 #include "panel/PanelSettings.h"
@@ -126,6 +127,8 @@ void ApplyTickerLook(gui::ImeEditBox& edit) {
 
 void BuildPanel() {
     ReadPanelSettings();
+    g_nSwapFirst = 0;
+    g_nSwapSecond = -1;
 
     g_SettingsDialog.Init(&g_DialogResourceManager);
     g_CornerDialog.Init(&g_DialogResourceManager);
@@ -142,6 +145,7 @@ void BuildPanel() {
 
     AddFeedbackLine();
     ShowFeedbackOnPanel();
+    InstallPanelControls();
     g_PanelDialog.AddStatic(IDC_SHADERLABEL, "shader list", 15, 86, 60, 28);
     if (gui::ListBox* shaders = g_PanelDialog.AddListBox(IDC_SHADERLIST, 20, 110, 300, 136))
         FillShaderList(*shaders);
@@ -202,6 +206,7 @@ void BuildTickerControls() {
 
 void ReleasePanel() {
     SetFeedbackDisplay(nullptr);
+    media::SetChannelControls(nullptr);
     for (gui::Dialog* dialog : {&g_CornerDialog, &g_PanelDialog}) {
         dialog->RemoveAllControls();
         dialog->SetLocation(0, 0);

@@ -1,15 +1,82 @@
-// The dialogs' one event callback. It dispatches on the control alone; for now the shader list is
-// the one control it acts on (the panel's start-up selection goes through it).
+// The dialogs' one event callback: it dispatches on the control alone and calls the control's
+// action, a channel command for the current channel or one of the panel's own handlers
+// (PanelHandlers.cpp). Saving the profile under a new name and the home page come with a later
+// version: their buttons say so on the feedback line.
 #include "database/Database.h"
 #include "engine/Feedback.h"
 #include "engine/VideoEngine.h"
+#include "media/ChannelCommands.h"
 #include "panel/Panel.h"
 #include "platform/StringFormat.h"
 
 void OnGUIEvent(unsigned event, int controlId, gui::Control* control, void* /*userContext*/) {
+    const int current = g_nCurrentChannel;
     switch (controlId) {
+    case IDC_TOGGLEFULLSCREEN:
+        ToggleFullScreenMode();
+        break;
     case IDC_SHADERLIST:
         OnShaderSelected(static_cast<gui::ListBox*>(control), event);
+        break;
+    case IDC_SAVEPROFILE:
+        media::ShowComesLater("Saving the profile under a new name");
+        break;
+    case IDC_HELP:
+        media::ShowComesLater("The home page");
+        break;
+    case IDC_LANGUAGE:
+        OnLanguageSelected(static_cast<gui::ComboBox*>(control), event);
+        break;
+    case IDC_CHANNEL:
+        media::SwitchChannel();
+        break;
+    case IDC_PLAYPAUSE:
+        media::TogglePlayPause(current);
+        break;
+    case IDC_STOP:
+        media::StopChannel(current);
+        break;
+    case IDC_NEXT:
+        media::NextFile(current);
+        break;
+    case IDC_LOOP:
+        media::ApplyLoopCheckbox(current);
+        break;
+    case IDC_VOLUME:
+        media::ApplyVolumeSlider(current);
+        break;
+    case IDC_SOURCE:
+        media::OnSourceSelected(static_cast<gui::ComboBox*>(control), current, event);
+        break;
+    case IDC_MUTE:
+        media::ApplyMuteCheckbox(current);
+        break;
+    case IDC_POSITION:
+        media::SeekCurrentChannelFromSlider(current);
+        break;
+    case IDC_ALPHA:
+        media::ApplyAlphaSlider(current);
+        break;
+    case IDC_PAUSEALL:
+        media::TogglePlayPauseAll();
+        break;
+    case IDC_STOPALL:
+        media::StopAll();
+        break;
+    case IDC_CLOCK:
+        ToggleClock();
+        break;
+    case IDC_TICKERSHOW:
+        ToggleTicker();
+        break;
+    case IDC_TICKERTEXT:
+        OnTickerEdit(static_cast<gui::EditBox*>(control), event);
+        break;
+    case IDC_SWAP0:
+    case IDC_SWAP0 + 1:
+    case IDC_SWAP0 + 2:
+    case IDC_SWAP0 + 3:
+        OnSwapButton(controlId - IDC_SWAP0);
         break;
     default:
         break;

@@ -4,6 +4,9 @@
 // hand-edited profile cannot leave the panel without a size, a language or a channel.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 // tb_others and tb_language.selection into the globals of Panel.h.
 void ReadPanelSettings();
 // tb_ticker into g_bTickerVisible, g_szTicker and g_bTimeVisible.

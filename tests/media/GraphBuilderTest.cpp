@@ -141,21 +141,23 @@ TEST_F(GraphTest, EndOfMediaRewindsAndAnswersTwo) {
     EXPECT_LT(graph.GetPosition(), 0.5);
 }
 
-TEST_F(GraphTest, SkipRequestAnswersTwoOnTheNextOtherEvent) {
+// A paused graph posts nothing when asked to pause again, so the request cannot wait for an
+// event: the next poll answers it, running or paused.
+TEST_F(GraphTest, SkipRequestAnswersTwoAtTheNextPollRunningOrPaused) {
     GraphBuilder graph(0);
     ASSERT_EQ(Build(graph, Media().mp4), S_OK);
+    EXPECT_EQ(graph.RequestNext(), 0);
+    EXPECT_EQ(graph.CheckEvent(), 0) << "not running yet: no events";
     ASSERT_EQ(graph.Run(), S_OK);
+    EXPECT_EQ(graph.CheckEvent(), 2);
+    EXPECT_FALSE(graph.skipFlag);
     EXPECT_TRUE(WaitForEvent(graph, 1, 10.0)); // the pipeline's own state change
+    ASSERT_EQ(graph.Pause(), S_OK);
     while (graph.CheckEvent() != 0) {
     }
     EXPECT_EQ(graph.RequestNext(), 0);
-    EXPECT_EQ(graph.CheckEvent(), 0); // nothing pending: the request waits
-    EXPECT_TRUE(graph.skipFlag);
-    ASSERT_EQ(graph.Pause(), S_OK);
-    EXPECT_TRUE(WaitForEvent(graph, 2, 10.0));
-    EXPECT_FALSE(graph.skipFlag);
-    const int next = graph.CheckEvent();
-    EXPECT_TRUE(next == 0 || next == 1) << next;
+    EXPECT_EQ(graph.CheckEvent(), 2);
+    EXPECT_EQ(graph.CheckEvent(), 0) << "one request, one answer";
 }
 
 TEST_F(GraphTest, PositionPercentSeeksIntoAFileOfKnownLength) {

@@ -263,6 +263,11 @@ bool IsWindowed() {
     return GetState().settings.windowed;
 }
 
+bool IsFullScreen() {
+    const auto& s = GetState();
+    return s.window.Get() != nullptr && s.window.IsFullScreen();
+}
+
 void SetCursorSettings(bool showCursorWhenFullScreen, bool clipCursorWhenFullScreen) {
     auto& s = GetState();
     s.showCursorWhenFullScreen = showCursorWhenFullScreen;
@@ -293,6 +298,9 @@ void GetWindowRect(int& left, int& top, int& width, int& height) {
 
 BackBufferDesc GetBackBufferDesc() {
     return GetState().backBuffer;
+}
+gfx::Device* GetDevice() {
+    return GetState().device.get();
 }
 const DeviceSettings& GetDeviceSettings() {
     return GetState().settings;

@@ -53,12 +53,17 @@ void DisplaySwitchingToRefWarning();
 void CloseWindow();
 
 HRESULT ToggleFullScreen();
+// The mode the device was last reset for.
 bool IsWindowed();
+// The window's mode now: a toggle changes it at once, the device follows at the next reset.
+bool IsFullScreen();
 void SetCursorSettings(bool showCursorWhenFullScreen, bool clipCursorWhenFullScreen);
 void SetWindowTitle(const std::string& title);
 // Outer position and size of the window in screen coordinates.
 void GetWindowRect(int& left, int& top, int& width, int& height);
 BackBufferDesc GetBackBufferDesc();
+// The device between its creation and its destruction, else null.
+gfx::Device* GetDevice();
 const DeviceSettings& GetDeviceSettings();
 
 // Application time in seconds since the framework started, from the clock (the steady clock
