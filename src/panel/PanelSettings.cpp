@@ -64,15 +64,14 @@ bool Flag(const Table& rows, int column, bool fallback) {
     return Setting(rows, column, fallback ? 1 : 0) != 0;
 }
 
-// The first kMaxTickerCharacters characters, never cutting one in two.
+} // namespace
+
 std::string TickerText(std::string_view text) {
     std::size_t at = 0;
     for (std::size_t n = 0; n < kMaxTickerCharacters && at < text.size(); ++n)
         gfx::NextCodePoint(text, &at);
     return std::string(text.substr(0, at));
 }
-
-} // namespace
 
 void ReadPanelSettings() {
     Table rows;

@@ -4,10 +4,15 @@
 // hand-edited profile cannot leave the panel without a size, a language or a channel.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 // tb_others and tb_language.selection into the globals of Panel.h.
 void ReadPanelSettings();
 // tb_ticker into g_bTickerVisible, g_szTicker and g_bTimeVisible.
 void ReadTickerSettings();
+// The first 4095 characters of a ticker text, never cutting one in two.
+std::string TickerText(std::string_view text);
 
 struct ChannelRow {
     bool play = true;
@@ -15,6 +20,7 @@ struct ChannelRow {
     bool loop = true;
     int volume = 0; // 0..100
     bool mute = false;
+    bool operator==(const ChannelRow&) const = default;
 };
 // The channel's own row: the one with curfile = 1, else its lowest key; the default row's values
 // for a channel without rows.
