@@ -56,6 +56,9 @@ SendOutcome SendStatement(const std::string& path, std::string_view text,
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    // Also for the connect: it waits while the player's queue of connections is full.
+    if (fd.Valid())
+        SetTimeouts(fd.Get(), replyTimeout);
     if (!fd.Valid() ||
         ::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
         return Failure(Result::CannotConnect, FormatString("cannot connect to %s: %s", path.c_str(),
@@ -66,7 +69,6 @@ SendOutcome SendStatement(const std::string& path, std::string_view text,
     if (::getsockopt(fd.Get(), SOL_SOCKET, SO_PEERCRED, &player, &size) != 0 ||
         player.uid != ::geteuid())
         return Failure(Result::CannotConnect, path + " is not a socket of this user's player");
-    SetTimeouts(fd.Get(), replyTimeout);
     SendAll(fd.Get(), text);
     ::shutdown(fd.Get(), SHUT_WR);
 

@@ -195,6 +195,17 @@ void Reply(int connection, std::string line) {
     (void)::send(connection, line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
+// Why the handler must not get text, or nothing. A C string's terminator at the end is dropped.
+std::string RefusalOf(std::string& text) {
+    if (!text.empty() && text.back() == '\0')
+        text.pop_back();
+    if (const auto zero = text.find('\0'); zero != std::string::npos)
+        return FormatString("ERROR the statement text holds a zero byte at byte %zu", zero);
+    if (const auto bad = FirstInvalidUtf8(text); bad != std::string_view::npos)
+        return FormatString("ERROR the statement text is not UTF-8 (at byte %zu)", bad);
+    return text.empty() ? "ERROR no statement text" : "";
+}
+
 std::string Seconds(std::chrono::milliseconds duration) {
     return FormatString("%g s", static_cast<double>(duration.count()) / 1000.0);
 }
@@ -344,17 +355,10 @@ void ControlSocket::Serve(int connection) {
             Reply(connection, error);
         return;
     }
-    // A sender that writes a C string may send its terminator.
-    if (!text.empty() && text.back() == '\0')
-        text.pop_back();
-    if (const auto zero = text.find('\0'); zero != std::string::npos)
-        return Reply(connection,
-                     FormatString("ERROR the statement text holds a zero byte at byte %zu", zero));
-    if (const auto bad = FirstInvalidUtf8(text); bad != std::string_view::npos)
-        return Reply(connection,
-                     FormatString("ERROR the statement text is not UTF-8 (at byte %zu)", bad));
-    if (text.empty())
-        return Reply(connection, "ERROR no statement text");
+    if (const std::string refusal = RefusalOf(text); !refusal.empty()) {
+        Reply(connection, refusal);
+        return;
+    }
     std::string reply;
     try {
         reply = handler_(std::move(text));
