@@ -2,6 +2,7 @@
 // loss and reset; the text sprite is made at every reset and given back at every loss.
 #include "app/DeviceCallbacks.h"
 
+#include "app/RemoteControl.h"
 #include "database/Profile.h"
 #include "engine/VideoEngine.h"
 #include "panel/DateTime.h"
@@ -150,6 +151,8 @@ void OnFrameRender(gfx::Device& device, double /*time*/, float elapsedTime) {
 }
 
 void OnDestroyDevice() {
+    // No statement may run after the save: it would be answered "OK" and lost.
+    StopControlSocket();
     SaveProfile();
     g_pDevice = nullptr;
     g_pFont.reset();

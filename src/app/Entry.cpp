@@ -6,6 +6,7 @@
 
 #include "app/DeviceCallbacks.h"
 #include "app/Paths.h"
+#include "app/RemoteControl.h"
 #include "database/Profile.h"
 #include "dvd/CApp.h"
 #include "engine/EngineReports.h"
@@ -102,6 +103,7 @@ int LumivexMain(void* hInstance, const char* /*lpCmdLine*/) {
         if (g_bFullScreen != 0 && framework::IsWindowed() && !parsed.options.windowed)
             framework::ToggleFullScreen();
         EnumerateCaptureDevices();
+        StartControlSocket();
     }
     // The save runs as the device goes; a profile left unsaved must not look like a normal end.
     const int exitCode = framework::MainLoop();

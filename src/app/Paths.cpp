@@ -100,7 +100,12 @@ void SetupPaths(const std::string& requestedProfile, const std::string& appFolde
 
 void WriteKillPid() {
     std::error_code ec;
-    std::filesystem::create_directories(g_szHostFolder, ec);
+    // The control socket lives here too, and takes a folder only others cannot write to.
+    if (std::filesystem::create_directories(g_szHostFolder, ec))
+        std::filesystem::permissions(g_szHostFolder,
+                                     std::filesystem::perms::group_write |
+                                         std::filesystem::perms::others_write,
+                                     std::filesystem::perm_options::remove, ec);
     std::ofstream out(g_szHostFolder + "/kill.pid", std::ios::binary | std::ios::trunc);
     out << os::CurrentProcessId();
 }

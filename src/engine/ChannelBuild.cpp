@@ -156,6 +156,11 @@ void VideoEngine::ResumeChannels() {
     }
 }
 
+void VideoEngine::ApplyChannelVolume(int channel) {
+    if (graph[channel] != nullptr)
+        graph[channel]->SetVolume(GraphVolume(mute[channel], volume[channel]));
+}
+
 void VideoEngine::RestoreChannelPosition(int channel) {
     Table rows;
     g_Database.GetTable(FormatString("SELECT curpos FROM tb_control WHERE ((channel = %d) AND "

@@ -35,6 +35,8 @@ public:
     HRESULT SaveAndRelease(gfx::Device& device);
     // After a reset: every channel's stored volume (silence when muted) and its play state.
     void ResumeChannels();
+    // The channel's volume into its graph (silence while muted), when it has one.
+    void ApplyChannelVolume(int channel);
 
     // One channel, always as the pair release-then-rebuild.
     HRESULT ReleaseChannel(gfx::Device& device, int channel);

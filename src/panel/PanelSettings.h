@@ -18,6 +18,7 @@ struct ChannelRow {
     bool loop = true;
     int volume = 0; // 0..100
     bool mute = false;
+    bool operator==(const ChannelRow&) const = default;
 };
 // The channel's own row: the one with curfile = 1, else its lowest key; the default row's values
 // for a channel without rows.

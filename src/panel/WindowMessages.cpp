@@ -4,6 +4,7 @@
 // (while windowed), the title command is taken and the right button shows or hides the panel.
 // Alt+Enter goes through the full-screen button's handler, so the stored mode follows the window's.
 #include "database/Database.h"
+#include "panel/CopyData.h"
 #include "panel/Panel.h"
 #include "platform/framework/Framework.h"
 
@@ -50,6 +51,11 @@ void MsgProc(const Message& m, bool& noFurtherProcessing) {
         // The corner a full screen puts the window at is not its place.
         if (!framework::IsFullScreen())
             StoreWindowPosition();
+        break;
+    case MessageType::CopyData:
+        // The control socket hands its texts over with their reply; a message has nobody to
+        // answer.
+        OnCopyData(m.text);
         break;
     case MessageType::Command:
         // Only the player itself posts it (framework::PostSetTitle).

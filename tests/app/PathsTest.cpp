@@ -2,6 +2,7 @@
 #include "app/Paths.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -148,6 +149,22 @@ TEST(WriteKillPid, TruncatesAnOldMarkerAndCreatesTheFolder) {
     std::ofstream(g_szHostFolder + "/kill.pid") << "12345678901234567890\n";
     WriteKillPid();
     EXPECT_EQ(ReadFile(g_szHostFolder + "/kill.pid"), std::to_string(getpid()));
+}
+
+TEST(WriteKillPid, TheHostFolderItMakesIsClosedToOthersAndOneThereIsKeptAsItIs) {
+    namespace fs = std::filesystem;
+    TempDir tmp;
+    const mode_t saved = ::umask(0002); // a desktop's default for users with a group of their own
+    g_szHostFolder = tmp / "host";
+    WriteKillPid();
+    const fs::perms made = fs::status(g_szHostFolder).permissions();
+    EXPECT_EQ(made & (fs::perms::group_write | fs::perms::others_write), fs::perms::none);
+    EXPECT_EQ(made & fs::perms::owner_all, fs::perms::owner_all);
+
+    fs::permissions(g_szHostFolder, fs::perms(0775));
+    WriteKillPid();
+    EXPECT_EQ(fs::status(g_szHostFolder).permissions(), fs::perms(0775)) << "the user's choice";
+    ::umask(saved);
 }
 
 TEST(WriteKillPid, AnUnwritableHostFolderIsIgnored) {

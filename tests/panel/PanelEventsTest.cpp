@@ -209,6 +209,17 @@ TEST_F(PanelEventsTest, AHiddenPanelStillTakesItsHotkeysAndClicks) {
     EXPECT_FALSE(g_bPanelVisible);
 }
 
+// A copy-data message runs its text as the control socket's texts run: the ticker follows it.
+TEST_F(PanelEventsTest, ACopyDataMessageRunsItsTextAndReloadsTheTicker) {
+    fw::Message m;
+    m.type = fw::MessageType::CopyData;
+    m.text = "UPDATE tb_ticker SET script = 'From another program'";
+    Send(m);
+    EXPECT_EQ(Stored("SELECT script FROM tb_ticker"), "From another program");
+    EXPECT_EQ(g_szTicker, "From another program");
+    EXPECT_EQ(g_PanelDialog.GetEditBox(IDC_TICKERTEXT)->GetText(), "From another program");
+}
+
 TEST_F(PanelEventsTest, RightButtonShowsAndHidesThePanelAnywhere) {
     const int onAButton[] = {746, 393};
     EXPECT_FALSE(Send(Mouse(fw::MessageType::RButtonDown, onAButton[0], onAButton[1])));

@@ -66,6 +66,8 @@ struct RunOptions {
     // The largest file the program may write, in bytes: writes beyond fail (EFBIG) as on a full
     // disk, without the signal that would end the program.
     std::optional<rlim_t> fileSizeLimit;
+    // A file the program reads as its standard input.
+    std::optional<std::string> input;
 };
 
 // An ordinary user to run the program as when these tests run as root (nobody); none otherwise,
@@ -98,10 +100,11 @@ inline PlayerRun RunProgramWith(const std::string& program, const TempDir& dir,
     const std::string outPath = dir / "stdout", errPath = dir / "stderr";
     const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int in = options.input ? ::open(options.input->c_str(), O_RDONLY | O_CLOEXEC) : -1;
     PlayerRun run;
     run.pid = ::fork();
     if (run.pid == 0) {
-        if (::dup2(out, 1) < 0 || ::dup2(err, 2) < 0)
+        if (::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || (options.input && ::dup2(in, 0) < 0))
             ::_exit(126);
         if (options.fileSizeLimit) {
             struct sigaction ignore {};
@@ -124,6 +127,8 @@ inline PlayerRun RunProgramWith(const std::string& program, const TempDir& dir,
     }
     ::close(out);
     ::close(err);
+    if (in >= 0)
+        ::close(in);
     run.out = ReadWholeFile(outPath);
     run.err = ReadWholeFile(errPath);
     return run;

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -134,16 +135,18 @@ private:
     std::string outPath_, errPath_;
 };
 
-// Tells when a file in folder (which must exist) has been written and closed; watching starts
-// at construction, so make it before the program that writes the file.
+// Tells when a file in folder (which must exist) has been written and closed (or, with
+// IN_MOVED_TO, renamed into it); watching starts at construction, so make it before the program
+// that writes the file.
 class FileWritten {
 public:
-    explicit FileWritten(const std::string& folder) : inotify_(::inotify_init1(IN_CLOEXEC)) {
-        ::inotify_add_watch(inotify_.get(), folder.c_str(), IN_CLOSE_WRITE);
+    explicit FileWritten(const std::string& folder, std::uint32_t events = IN_CLOSE_WRITE)
+        : inotify_(::inotify_init1(IN_CLOEXEC)) {
+        ::inotify_add_watch(inotify_.get(), folder.c_str(), events);
     }
 
-    // True once name was closed after writing; false when the program ended first or the
-    // watchdog's limit passed.
+    // True once name was closed after writing (or renamed into the folder); false when the
+    // program ended first or the watchdog's limit passed.
     bool Wait(const std::string& name, const ProgramProcess& program,
               std::chrono::seconds limit = kWatchdog) {
         alignas(inotify_event) char buffer[4096];

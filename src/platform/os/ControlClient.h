@@ -1,0 +1,27 @@
+// The sending side of the control socket: one statement text to a running player and its one-line
+// reply. Used by lumivex-send, the tests and the benchmarks. Any thread; nothing is shared.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace os {
+
+struct SendOutcome {
+    enum class Result {
+        Replied,       // reply holds the player's line, without its line end
+        CannotConnect, // nobody of this user listens at the path; error says why
+        NoReply,       // connected, but the connection ended (or the wait did) without a line
+    };
+    Result result = Result::CannotConnect;
+    std::string reply;
+    std::string error;
+};
+
+// Connects to the socket at path, which must belong to this process's own user, sends text,
+// closes the sending side and waits for the reply line at most replyTimeout.
+SendOutcome SendStatement(const std::string& path, std::string_view text,
+                          std::chrono::milliseconds replyTimeout);
+
+} // namespace os
