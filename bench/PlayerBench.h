@@ -194,12 +194,13 @@ inline bool ParseSummary(const std::string& out, PlayerSummary* s) {
 }
 
 // Runs the player headless and uncapped on `profile` at the given back-buffer size.
+// Uncapped (--max-fps=0); mixer "fused" or "reference" (--mixer).
 inline bool RunPlayer(const std::string& player, const std::string& profile, int width, int height,
                       long frames, const std::string& outPath, ChildRun* run,
-                      PlayerSummary* summary) {
-    *run = RunChild({player, "--headless", "--vsync=0", "--width=" + std::to_string(width),
-                     "--height=" + std::to_string(height), "--frames=" + std::to_string(frames),
-                     profile},
+                      PlayerSummary* summary, const std::string& mixer = "fused") {
+    *run = RunChild({player, "--headless", "--vsync=0", "--max-fps=0", "--mixer=" + mixer,
+                     "--width=" + std::to_string(width), "--height=" + std::to_string(height),
+                     "--frames=" + std::to_string(frames), profile},
                     outPath);
     if (run->exitCode != 0 || !ParseSummary(run->out, summary)) {
         std::fprintf(stderr, "the player failed (exit %d): %s\n", run->exitCode, run->out.c_str());

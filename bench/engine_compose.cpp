@@ -1,7 +1,8 @@
 // Four 1920 x 1080 H.264 channels at 30 fps (10 s, looping) in the quad screen, the player headless
-// and uncapped: composed frames a second and CPU seconds a composed frame, against GStreamer's
-// glvideomixer and compositor composing the same four files into one 1920 x 1080 output
-// (sync=false, into a fake sink), measured in the same run.
+// and uncapped: composed frames a second and CPU seconds a composed frame, in one pass and in the
+// three stages (--mixer=reference), against GStreamer's glvideomixer and compositor composing the
+// same four files into one 1920 x 1080 output (sync=false, into a fake sink), measured in the same
+// run.
 // Usage: bench_engine_compose [CACHE_FOLDER] [FRAMES] [ROUNDS]   (the clips are made once into the
 // folder; with several rounds the ratios are their medians)
 #include <algorithm>
@@ -79,31 +80,40 @@ double Median(std::vector<double> values) {
 }
 
 struct Round {
-    Composed player, compositor, glMixer;
+    Composed player, reference, compositor, glMixer;
 };
 
-// The player, then both mixers, back to back: the machine's load changes less within a round.
-bool RunRound(const std::string& cache, const std::array<std::string, 4>& files, long frames,
-              Round* round) {
-    const std::string profile = cache + "/compose.profile";
+bool RunPlayerMixer(const std::string& cache, const std::string& profile, long frames,
+                    const std::string& mixer, Composed* result) {
     bench::ChildRun run;
     bench::PlayerSummary summary;
-    if (!bench::MakeProfile(profile, files, "QuadChannel_QuadScreen_1") ||
-        !bench::RunPlayer(LUMIVEX_PLAYER, profile, kWidth, kHeight, frames, cache + "/player.out",
-                          &run, &summary) ||
-        !RunMixer("compositor", files, cache + "/compositor.out", &round->compositor) ||
-        !RunMixer("glvideomixer", files, cache + "/glvideomixer.out", &round->glMixer))
+    if (!bench::RunPlayer(LUMIVEX_PLAYER, profile, kWidth, kHeight, frames,
+                          cache + "/player-" + mixer + ".out", &run, &summary, mixer))
         return false;
-    round->player = {summary.frames, summary.seconds, run.cpuSeconds};
-    Print("player", round->player);
+    *result = {summary.frames, summary.seconds, run.cpuSeconds};
     long shown = 0, dropped = 0;
     for (int c = 0; c < 4; ++c) {
         shown += summary.shown[c];
         dropped += summary.dropped[c];
     }
+    Print(mixer == "fused" ? "player" : "player stages", *result);
     std::printf("              channel frames shown a second (each of 4, media at 30): %.2f, "
                 "dropped: %ld of %ld\n",
                 shown / 4.0 / summary.seconds, dropped, shown + dropped);
+    return true;
+}
+
+// The player in both paths, then both mixers, back to back: the machine's load changes less
+// within a round.
+bool RunRound(const std::string& cache, const std::array<std::string, 4>& files, long frames,
+              Round* round) {
+    const std::string profile = cache + "/compose.profile";
+    if (!bench::MakeProfile(profile, files, "QuadChannel_QuadScreen_1") ||
+        !RunPlayerMixer(cache, profile, frames, "fused", &round->player) ||
+        !RunPlayerMixer(cache, profile, frames, "reference", &round->reference) ||
+        !RunMixer("compositor", files, cache + "/compositor.out", &round->compositor) ||
+        !RunMixer("glvideomixer", files, cache + "/glvideomixer.out", &round->glMixer))
+        return false;
     Print("compositor", round->compositor);
     Print("glvideomixer", round->glMixer);
     return true;
@@ -117,7 +127,7 @@ void Compare(const char* baseline, const std::vector<Round>& rounds, Composed Ro
         cpu.push_back(r.player.CpuPerFrame() / (r.*base).CpuPerFrame());
     }
     const double fpsRatio = Median(fps), cpuRatio = Median(cpu);
-    std::printf("vs %-13s fps x%.2f (target >= %.0fx: %s), cpu per frame x%.2f (target <= 1: "
+    std::printf("vs %-13s fps x%.2f (target >= %.1fx: %s), cpu per frame x%.2f (target <= 1: "
                 "%s)\n",
                 baseline, fpsRatio, target, fpsRatio >= target ? "met" : "missed", cpuRatio,
                 cpuRatio <= 1.0 ? "met" : "missed");
@@ -147,7 +157,8 @@ int main(int argc, char** argv) {
     }
     std::printf("median of %d round(s), load average now %.1f:\n", roundCount,
                 bench::LoadAverage());
-    Compare("glvideomixer", rounds, &Round::glMixer, 2.0);
+    Compare("glvideomixer", rounds, &Round::glMixer, 2.5);
     Compare("compositor", rounds, &Round::compositor, 1.0);
+    Compare("the stages", rounds, &Round::reference, 1.8);
     return 0;
 }

@@ -54,20 +54,11 @@ technique SimpleYV12 {
 }
 
 technique ColorControls {
-    // Draws the composite stretched over the back buffer with hue (degrees, turned about the grey
-    // axis), saturation, contrast (about mid grey) and brightness (a gain). Reads SamplerTex0.
+    // Draws the composite stretched over the back buffer through the colour controls (hue,
+    // saturation, contrast, brightness). Reads SamplerTex0.
     pass {
         in vec2 uv;
         out vec4 colour;
-        void main() {
-            vec3 c = Tap(SamplerTex0, uv);
-            float a = radians(Hue);
-            vec3 k = vec3(0.57735027);
-            c = c * cos(a) + cross(k, c) * sin(a) + k * dot(k, c) * (1.0 - cos(a));
-            float luma = dot(c, vec3(0.299, 0.587, 0.114));
-            c = mix(vec3(luma), c, Saturation);
-            c = (c - 0.5) * Contrast + 0.5;
-            colour = vec4(clamp(c * Brightness, 0.0, 1.0), 1.0);
-        }
+        void main() { colour = vec4(ColourControl(Tap(SamplerTex0, uv)), 1.0); }
     }
 }

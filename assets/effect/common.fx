@@ -50,10 +50,10 @@ ivec2 Partner(sampler2D s, ivec2 texel) {
     return ivec2(min(texel.x ^ 1, textureSize(s, 0).x - 1), texel.y);
 }
 
-// (Y, U, V) of a 4:2:2 pixel in two fetches. Each texel holds luma then chroma when lumaFirst
-// (YUY2), chroma then luma otherwise (UYVY); U is in the macropixel's first texel, V in its second.
-vec3 Fetch422(sampler2D s, vec2 uv, bool lumaFirst) {
-    ivec2 t = PictureTexelAt(s, uv);
+// (Y, U, V) of texel t of a 4:2:2 picture in two fetches. Each texel holds luma then chroma when
+// lumaFirst (YUY2), chroma then luma otherwise (UYVY); U is in the macropixel's first texel, V in
+// its second.
+vec3 Fetch422At(sampler2D s, ivec2 t, bool lumaFirst) {
     vec2 own = texelFetch(s, t, 0).rg;
     vec2 other = texelFetch(s, Partner(s, t), 0).rg;
     if (!lumaFirst) {
@@ -64,17 +64,146 @@ vec3 Fetch422(sampler2D s, vec2 uv, bool lumaFirst) {
     return vec3(own.x, first ? own.y : other.y, first ? other.y : own.y);
 }
 
-// (Y, U, V) as fetched (0..1) to colour by the stream's own range and matrix: YuvRange scales and
-// offsets luma and chroma, YuvMatrix weighs chroma (Cr in red, Cb and Cr in green, Cb in blue).
-vec3 YuvToRgb(float y, float u, float v) {
-    float l = y * YuvRange.x + YuvRange.y;
-    float cb = u * YuvRange.z + YuvRange.w;
-    float cr = v * YuvRange.z + YuvRange.w;
-    vec3 rgb = vec3(l + YuvMatrix.x * cr, l + YuvMatrix.y * cb + YuvMatrix.z * cr,
-                    l + YuvMatrix.w * cb);
+// (Y, U, V) of the 4:2:2 pixel a channel pass draws at uv.
+vec3 Fetch422(sampler2D s, vec2 uv, bool lumaFirst) {
+    return Fetch422At(s, PictureTexelAt(s, uv), lumaFirst);
+}
+
+// (Y, U, V) as fetched (0..1) to colour by a range and matrix: range scales and offsets luma and
+// chroma, matrix weighs chroma (Cr in red, Cb and Cr in green, Cb in blue).
+vec3 YuvDecode(vec3 yuv, vec4 range, vec4 matrix) {
+    float l = yuv.x * range.x + range.y;
+    float cb = yuv.y * range.z + range.w;
+    float cr = yuv.z * range.z + range.w;
+    vec3 rgb = vec3(l + matrix.x * cr, l + matrix.y * cb + matrix.z * cr, l + matrix.w * cb);
     return clamp(rgb, 0.0, 1.0);
 }
 
+// The channel pass's decoding, by the stream's own range and matrix.
+vec3 YuvToRgb(float y, float u, float v) {
+    return YuvDecode(vec3(y, u, v), YuvRange, YuvMatrix);
+}
+
+// The colour controls of the final pass: hue (degrees, turned about the grey axis), saturation,
+// contrast (about mid grey) and brightness (a gain).
+vec3 ColourControl(vec3 c) {
+    float a = radians(Hue);
+    vec3 k = vec3(0.57735027);
+    c = c * cos(a) + cross(k, c) * sin(a) + k * dot(k, c) * (1.0 - cos(a));
+    float luma = dot(c, vec3(0.299, 0.587, 0.114));
+    c = mix(vec3(luma), c, Saturation);
+    c = (c - 0.5) * Contrast + 0.5;
+    return clamp(c * Brightness, 0.0, 1.0);
+}
+}
+
+// A fused composition reads its channels straight from their video textures: sampler j holds
+// channel j's texture laid out as FUSE_LAYOUTj says (0: a picture as it is, an RGB frame or a
+// channel target; 1: YUY2; 2: UYVY; 3: YV12 repacked in the YUY2 order). Each read decodes the
+// texels it touches as the channel passes decode them and filters them as a linear sampler clamped
+// to the edge filters a channel target, so the picture is the channel passes' own. The blocks
+// after this one see a sampler as its number and every texture read as one of the reads below.
+fuse {
+// Per sampler: the picture's width in texels (a YUV texture's rows are padded beyond it), and the
+// stream's YuvRange and YuvMatrix.
+uniform float FusedPictureWidth[4];
+uniform vec4 FusedYuvRange[4];
+uniform vec4 FusedYuvMatrix[4];
+
+// A colour as an 8-bit target or an 8-bit filter gives it back.
+vec3 FusedByte(vec3 c) {
+    return floor(c * 255.0 + 0.5) / 255.0;
+}
+
+// Pixel t of sampler j's picture, as its channel pass draws it into its target.
+vec3 FusedTexel(sampler2D s, int kind, ivec2 t, int j) {
+    if (kind == 0) {
+        return texelFetch(s, t, 0).rgb;
+    }
+    return FusedByte(YuvDecode(Fetch422At(s, t, kind != 2), FusedYuvRange[j], FusedYuvMatrix[j]));
+}
+
+ivec2 FusedPictureSize(sampler2D s, int kind, int j) {
+    ivec2 size = textureSize(s, 0);
+    return kind == 0 ? size : ivec2(max(int(FusedPictureWidth[j]), 1), size.y);
+}
+
+// The four pixels round uv, each decoded, mixed as an 8-bit linear sampler mixes them: weights in
+// 256ths of a texel, the result a level of the target's.
+vec4 FusedLinear(sampler2D s, int kind, vec2 uv, int j) {
+    if (kind == 0) {
+        return textureLod(s, uv, 0.0);
+    }
+    ivec2 last = FusedPictureSize(s, kind, j) - 1;
+    vec2 p = (floor(uv * vec2(last + 1) * 256.0 + 0.5) - 128.0) / 256.0;
+    vec2 f = fract(p);
+    ivec2 lo = clamp(ivec2(floor(p)), ivec2(0), last);
+    ivec2 hi = clamp(ivec2(floor(p)) + 1, ivec2(0), last);
+    vec3 top = mix(FusedTexel(s, kind, lo, j), FusedTexel(s, kind, ivec2(hi.x, lo.y), j), f.x);
+    vec3 bottom =
+        mix(FusedTexel(s, kind, ivec2(lo.x, hi.y), j), FusedTexel(s, kind, hi, j), f.x);
+    return vec4(FusedByte(mix(top, bottom, f.y)), 1.0);
+}
+
+// The reads by sampler number; a number known where the read is made folds to one sampler.
+vec4 FusedRead(int j, vec2 uv) {
+    if (j == 1) {
+        return FusedLinear(SamplerTex1, FUSE_LAYOUT1, uv, 1);
+    }
+    if (j == 2) {
+        return FusedLinear(SamplerTex2, FUSE_LAYOUT2, uv, 2);
+    }
+    if (j == 3) {
+        return FusedLinear(SamplerTex3, FUSE_LAYOUT3, uv, 3);
+    }
+    return FusedLinear(SamplerTex0, FUSE_LAYOUT0, uv, 0);
+}
+
+vec4 FusedFetch(int j, ivec2 t) {
+    if (j == 1) {
+        return vec4(FusedTexel(SamplerTex1, FUSE_LAYOUT1, t, 1), 1.0);
+    }
+    if (j == 2) {
+        return vec4(FusedTexel(SamplerTex2, FUSE_LAYOUT2, t, 2), 1.0);
+    }
+    if (j == 3) {
+        return vec4(FusedTexel(SamplerTex3, FUSE_LAYOUT3, t, 3), 1.0);
+    }
+    return vec4(FusedTexel(SamplerTex0, FUSE_LAYOUT0, t, 0), 1.0);
+}
+
+ivec2 FusedSize(int j) {
+    if (j == 1) {
+        return FusedPictureSize(SamplerTex1, FUSE_LAYOUT1, 1);
+    }
+    if (j == 2) {
+        return FusedPictureSize(SamplerTex2, FUSE_LAYOUT2, 2);
+    }
+    if (j == 3) {
+        return FusedPictureSize(SamplerTex3, FUSE_LAYOUT3, 3);
+    }
+    return FusedPictureSize(SamplerTex0, FUSE_LAYOUT0, 0);
+}
+
+// A pass that draws straight into the back buffer applies the final pass's colour controls to
+// the colour the composite target would have held.
+vec4 FuseFinish(vec4 c) {
+    return vec4(ColourControl(FusedByte(c.rgb)), 1.0);
+}
+
+#define sampler2D int
+#define SamplerTex0 0
+#define SamplerTex1 1
+#define SamplerTex2 2
+#define SamplerTex3 3
+#define texture(s, uv) FusedRead(s, uv)
+#define textureLod(s, uv, lod) FusedRead(s, uv)
+#define texelFetch(s, t, lod) FusedFetch(s, t)
+#define textureSize(s, lod) FusedSize(s)
+}
+
+// What the compositions share.
+prelude {
 // A composition's sample of a channel target, kept inside its outermost texel centres so no
 // address mode wraps the opposite edge in.
 vec3 Tap(sampler2D s, vec2 uv) {

@@ -261,7 +261,7 @@ technique DuoChannel_ChromaKey_Blue {
     }
 }
 
-technique DuoChannel_ChromaKey_Green_DOF_Sepia {
+technique DuoChannel_ChromaKey_Green_DOF_Sepia unfused SamplerTex1 {
     // Draws the first channel green-keyed over the second, which is out of focus and sepia toned.
     // Reads SamplerTex0 and SamplerTex1.
     pass {
@@ -271,7 +271,7 @@ technique DuoChannel_ChromaKey_Green_DOF_Sepia {
     }
 }
 
-technique DuoChannel_ChromaKey_Green_DOF_Red {
+technique DuoChannel_ChromaKey_Green_DOF_Red unfused SamplerTex1 {
     // Draws the first channel green-keyed over the second, which is out of focus and toned red.
     // Reads SamplerTex0 and SamplerTex1.
     pass {
@@ -281,7 +281,7 @@ technique DuoChannel_ChromaKey_Green_DOF_Red {
     }
 }
 
-technique DuoChannel_ChromaKey_Green_DOF_Blue {
+technique DuoChannel_ChromaKey_Green_DOF_Blue unfused SamplerTex1 {
     // Draws the first channel green-keyed over the second, which is out of focus and toned blue.
     // Reads SamplerTex0 and SamplerTex1.
     pass {

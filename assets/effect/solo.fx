@@ -238,7 +238,7 @@ technique SoloChannel_SepiaTone_1 {
     }
 }
 
-technique SoloChannel_Edge_1 {
+technique SoloChannel_Edge_1 unfused SamplerTex0 {
     // Draws the edges of the first sampler's channel bright on black, in their own colours
     // (Sobel on its diagonal neighbour texels). Reads SamplerTex0.
     pass {
@@ -265,7 +265,7 @@ technique SoloChannel_Noise_1 {
     }
 }
 
-technique SoloChannel_Gaussian_1 {
+technique SoloChannel_Gaussian_1 unfused SamplerTex0 {
     // Draws the first sampler's channel softly blurred (a seven-tap Gaussian seven of its texels
     // wide). Reads SamplerTex0.
     pass {
@@ -327,7 +327,7 @@ technique SoloChannel_ContinuousThreshold_1 {
     }
 }
 
-technique SoloChannel_Bilinear_1 {
+technique SoloChannel_Bilinear_1 unfused SamplerTex0 {
     // Draws the first sampler's channel softened: the average of the four diagonal neighbours of
     // each texel, a texel of that channel away. Reads SamplerTex0.
     pass {

@@ -93,6 +93,8 @@ int LumivexMain(void* hInstance, const char* /*lpCmdLine*/) {
     framework::SetCursorSettings(true, true);
     if (!LoadConfiguration())
         return kExitConfiguration;
+    if (g_pVideoEngine != nullptr && !parsed.options.mixer.empty())
+        g_pVideoEngine->referenceMixer = parsed.options.mixer == "reference";
     if (FAILED(framework::Init(parsed.options)))
         return framework::GetExitCode();
     // Each failure is reported where it happens; the main loop then only ends the framework.

@@ -113,6 +113,7 @@ HRESULT VideoEngine::CreateChannelDrawing(gfx::Device& device, int channel) {
         return hr;
     }
     lastFrameDrawn_[channel] = -1;
+    lastFrameShown_[channel] = -1;
     return S_OK;
 }
 
@@ -275,6 +276,7 @@ void VideoEngine::FollowFrameSizes(gfx::Device& device) {
         const int height = renderer->videoHeight;
         if (width <= 0 || height <= 0 || (width == sourceWidth[c] && height == sourceHeight[c]))
             continue;
+        BringTargetUpToDate(device, c);
         // Tried once a size: a texture that cannot be made leaves the last picture shown.
         sourceWidth[c] = width;
         sourceHeight[c] = height;
@@ -289,8 +291,20 @@ void VideoEngine::FollowFrameSizes(gfx::Device& device) {
         if (FAILED(CreateChannelDrawing(device, c)))
             continue;
         lastFrameDrawn_[c] = writtenBefore;
+        lastFrameShown_[c] = writtenBefore;
         GrowComposite(device, c);
     }
+}
+
+// The one-pass frame does not draw a channel's target: before the target is held as the
+// channel's last picture it is brought up to that picture (and the device's targets put back,
+// which a new channel target saves as the back buffer).
+void VideoEngine::BringTargetUpToDate(gfx::Device& device, int channel) {
+    if (heldPicture_[channel] != nullptr)
+        return;
+    RefreshChannelTarget(device, channel);
+    device.SetRenderTarget(0, savedBackBuffer);
+    device.SetDepthStencilSurface(savedDepthStencil);
 }
 
 void VideoEngine::StepPlaylists(gfx::Device& device) {
@@ -303,6 +317,7 @@ void VideoEngine::StepPlaylists(gfx::Device& device) {
             continue;
         }
         // The screen keeps the last picture of this file until the next one is drawn.
+        BringTargetUpToDate(device, c);
         if (heldPicture_[c] == nullptr)
             heldPicture_[c] = std::move(channelTexture[c]);
         ReleaseChannel(device, c);

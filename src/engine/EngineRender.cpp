@@ -1,7 +1,8 @@
-// The engine's mixer resources and the frame: channel passes (only for channels with a new frame),
-// the composition by the selected technique, and the colour-control pass into the back buffer, then
-// the playlist step. The mixer's helpers make the targets and draw the passes. Window thread; a
-// channel pass holds the channel's lock.
+// The engine's mixer resources and the frame in its three stages: channel passes (only for channels
+// with a new frame), the composition by the selected technique, and the colour-control pass into
+// the back buffer, then the playlist step. Where the technique has a fused variant, FusedFrame.cpp
+// draws the frame instead. The mixer's helpers make the targets and draw the passes. Window thread;
+// a channel pass holds the channel's lock.
 #include "engine/VideoEngine.h"
 
 #include <array>
@@ -10,6 +11,7 @@
 #include "database/Schema.h"
 #include "engine/ShaderSelection.h"
 #include "mixer/CompositionPass.h"
+#include "mixer/FusedComposition.h"
 #include "mixer/MixerParameters.h"
 #include "mixer/MixerPasses.h"
 #include "mixer/MixerTargets.h"
@@ -122,8 +124,36 @@ gfx::Texture* VideoEngine::ChannelPicture(int channel) const {
     return channelTexture[channel].get();
 }
 
+void VideoEngine::RefreshChannelTarget(gfx::Device& device, int channel) {
+    effect->SetFloat("UvOffsetToUse", 0.0f);
+    effect->SetFloat("SrcTexWidth", SourceTextureWidth(sourceWidth[channel]));
+    effect->SetFloat("SrcTexHeight", static_cast<float>(sourceHeight[channel]));
+    device.SetRenderState(gfx::RenderState::FillMode, gfx::FILL_SOLID);
+    effect->SetTechnique(kTechniqueSimple);
+    device.SetStreamSource(0, vertexBuffer[channel].get(), 0, kQuadStride);
+    effect->SetMatrix("WorldViewProj", MixerWorldViewProj());
+    const media::CTextureRenderer* renderer = graph[channel]->renderer;
+    const long written = renderer != nullptr ? renderer->FramesWritten() : 0;
+    // The target still holds the picture of the last frame drawn.
+    if (written == lastFrameDrawn_[channel])
+        return;
+    RenderChannel(device, graph[channel].get(), channel);
+    lastFrameDrawn_[channel] = written;
+}
+
+void VideoEngine::CountShownFrame(int channel, long written) {
+    if (written == lastFrameShown_[channel])
+        return;
+    if (lastFrameShown_[channel] >= 0 && written > lastFrameShown_[channel] + 1)
+        overwritten_[channel] += written - lastFrameShown_[channel] - 1;
+    lastFrameShown_[channel] = written;
+    if (written > 0) {
+        ++framesShown_[channel];
+        heldPicture_[channel].reset();
+    }
+}
+
 void VideoEngine::DrawChannels(gfx::Device& device) {
-    const gfx::Matrix worldViewProj = MixerWorldViewProj();
     for (int c = 0; c < kChannelCount; ++c) {
         if (!ChannelDrawable(c)) {
             // Without a graph the channel shows black until its next successful build.
@@ -132,63 +162,43 @@ void VideoEngine::DrawChannels(gfx::Device& device) {
                 ClearTarget(device, channelSurface[c]);
             continue;
         }
-        effect->SetFloat("UvOffsetToUse", 0.0f);
-        effect->SetFloat("SrcTexWidth", SourceTextureWidth(sourceWidth[c]));
-        effect->SetFloat("SrcTexHeight", static_cast<float>(sourceHeight[c]));
-        device.SetRenderState(gfx::RenderState::FillMode, gfx::FILL_SOLID);
-        effect->SetTechnique(kTechniqueSimple);
-        device.SetStreamSource(0, vertexBuffer[c].get(), 0, kQuadStride);
-        effect->SetMatrix("WorldViewProj", worldViewProj);
-        const media::CTextureRenderer* renderer = graph[c]->renderer;
-        const long written = renderer != nullptr ? renderer->FramesWritten() : 0;
-        // The target still holds the picture of the last frame drawn.
-        if (written == lastFrameDrawn_[c])
-            continue;
-        RenderChannel(device, graph[c].get(), c);
-        if (lastFrameDrawn_[c] >= 0 && written > lastFrameDrawn_[c] + 1)
-            overwritten_[c] += written - lastFrameDrawn_[c] - 1;
-        lastFrameDrawn_[c] = written;
-        if (written > 0) {
-            ++framesShown_[c];
-            heldPicture_[c].reset();
-        }
+        RefreshChannelTarget(device, c);
+        CountShownFrame(c, lastFrameDrawn_[c]);
     }
 }
 
-void VideoEngine::ComposeChannels(gfx::Device& device) {
+std::string_view VideoEngine::CompositionTechnique() const {
     const bool haveTechnique =
         shaderIndex >= 0 && shaderIndex < static_cast<int>(g_TechniqueNames.size());
     // A view, not a copy: a steady frame allocates nothing.
-    const std::string_view technique =
-        haveTechnique ? std::string_view(g_TechniqueNames[static_cast<std::size_t>(shaderIndex)])
-                      : std::string_view(kTechniqueSimple);
-    effect->SetTechnique(technique);
+    return haveTechnique ? std::string_view(g_TechniqueNames[static_cast<std::size_t>(shaderIndex)])
+                         : std::string_view(kTechniqueSimple);
+}
+
+void VideoEngine::ComposeChannels(gfx::Device& device) {
+    effect->SetTechnique(CompositionTechnique());
     CompositionPictures pictures{};
     for (int j = 0; j < kChannelCount; ++j)
         pictures[static_cast<std::size_t>(j)] = ChannelPicture(g_nSamplerChannel[j]);
-    const CompositionValues values{.alpha = MixerAlpha(alpha),
-                                   .timer = MixerTimer(framework::GetTime()),
-                                   .fade = fade,
-                                   .wipe = wipe,
-                                   .wipeSoft = wipeSoft,
-                                   .angle = angle,
-                                   .slant = slant};
     device.SetStreamSource(0, compositeQuad_.get(), 0, kQuadStride);
-    DrawComposition(device, *effect, compositeSurface, pictures, values);
+    DrawComposition(device, *effect, compositeSurface, pictures, CompositionParameters());
+}
+
+CompositionValues VideoEngine::CompositionParameters() const {
+    return {.alpha = MixerAlpha(alpha),
+            .timer = MixerTimer(framework::GetTime()),
+            .fade = fade,
+            .wipe = wipe,
+            .wipeSoft = wipeSoft,
+            .angle = angle,
+            .slant = slant};
 }
 
 void VideoEngine::DrawFinalPass(gfx::Device& device) {
     device.SetRenderTarget(0, savedBackBuffer);
     device.SetDepthStencilSurface(savedDepthStencil);
-    effect->SetTechnique(kTechniqueColorControls);
-    effect->SetMatrix("WorldViewProj", MixerWorldViewProj());
-    effect->SetFloat("UvOffsetToUse", 0.0f);
-    effect->SetFloat("Brightness", brightness[0]);
-    effect->SetFloat("Contrast", contrast[0]);
-    effect->SetFloat("Saturation", saturation[0]);
-    effect->SetFloat("Hue", hue[0]);
-    effect->SetTexture("SamplerTex0", compositeTexture.get());
-    DrawEffect(device);
+    DrawColourPass(device, *effect, compositeTexture.get(),
+                   {brightness[0], contrast[0], saturation[0], hue[0]});
 }
 
 HRESULT VideoEngine::Render(gfx::Device& device) {
@@ -199,9 +209,11 @@ HRESULT VideoEngine::Render(gfx::Device& device) {
         device.Clear(gfx::CLEAR_TARGET, kOpaqueBlack, 1.0f, 0);
     } else {
         FollowFrameSizes(device);
-        DrawChannels(device);
-        ComposeChannels(device);
-        DrawFinalPass(device);
+        if (!DrawFusedFrame(device)) {
+            DrawChannels(device);
+            ComposeChannels(device);
+            DrawFinalPass(device);
+        }
     }
     StepPlaylists(device);
     return S_OK;

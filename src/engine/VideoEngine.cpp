@@ -4,6 +4,8 @@
 #include "engine/VideoEngine.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <new>
 
 #include "paths/FileTable.h"
@@ -53,6 +55,8 @@ void CreateSharedEvent(const char* name, os::NamedEvent& event) {
 } // namespace
 
 VideoEngine::VideoEngine() {
+    const char* mixer = std::getenv("LUMIVEX_MIXER");
+    referenceMixer = mixer != nullptr && std::string_view(mixer) == "reference";
     position.fill(0.0);
     duration.fill(100.0);
     ResetParameters();

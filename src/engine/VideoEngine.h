@@ -11,8 +11,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "media/GraphBuilder.h"
+#include "mixer/CompositionPass.h"
 #include "mixer/EffectFile.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Effect.h"
@@ -63,6 +65,11 @@ public:
 
     // The end of every frame: looping channels at their end move to the next playlist entry.
     void StepPlaylists(gfx::Device& device);
+
+    // The frame in the three stages (every channel's pass, the composition, the colour pass)
+    // even where one pass could draw it: set from LUMIVEX_MIXER=reference at construction, or by
+    // --mixer=reference.
+    bool referenceMixer = false;
 
     // Frames of the channel's media drawn by its channel pass, and frames the renderer dropped
     // as late or refused, since the engine was made.
@@ -115,9 +122,19 @@ private:
     // A channel whose stream changed its frame size gets a texture, quad and target of the new
     // size (ChannelBuild.cpp).
     void FollowFrameSizes(gfx::Device& device);
+    void BringTargetUpToDate(gfx::Device& device, int channel);
     void DrawChannels(gfx::Device& device);
     void ComposeChannels(gfx::Device& device);
     void DrawFinalPass(gfx::Device& device);
+    // The channel pass when the channel's target is behind its newest frame (FusedFrame.cpp).
+    void RefreshChannelTarget(gfx::Device& device, int channel);
+    // A new frame of the channel counted as shown; the last picture of its previous file let go.
+    void CountShownFrame(int channel, long written);
+    // The composition straight from the channels' video textures, into the back buffer when the
+    // composite has its size. False when the technique has no fused variant: nothing was drawn.
+    bool DrawFusedFrame(gfx::Device& device);
+    std::string_view CompositionTechnique() const;
+    CompositionValues CompositionParameters() const;
     // Tells other processes whether the channels are built.
     void SignalChannelsBuilt(bool built);
     // The texture a sampler reads for a channel: its render target, or the last picture of its
@@ -127,6 +144,8 @@ private:
 
     // Frames the renderer had written at the last channel pass, -1: draw at the next pass.
     std::array<long, kChannelCount> lastFrameDrawn_{-1, -1, -1, -1};
+    // Frames the renderer had written when the channel was last composed.
+    std::array<long, kChannelCount> lastFrameShown_{-1, -1, -1, -1};
     std::array<long, kChannelCount> framesShown_{};
     std::array<long, kChannelCount> droppedBefore_{}; // of graphs already released
     std::array<long, kChannelCount> overwritten_{};   // written but replaced before drawn

@@ -7,7 +7,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -234,6 +236,15 @@ protected:
     TempDir dir_;
     double stillSeconds_ = 0.0; // the still images' clock
 };
+
+// Largest difference of the colour components.
+inline int Distance(std::uint32_t a, std::uint32_t b) {
+    int worst = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFFu) -
+                                         static_cast<int>((b >> shift) & 0xFFu)));
+    return worst;
+}
 
 // Colours equal within `tolerance` per component.
 inline bool Near(std::uint32_t a, std::uint32_t b, int tolerance = 8) {

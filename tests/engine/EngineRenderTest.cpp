@@ -73,13 +73,19 @@ TEST_F(EngineTest, EmptyShaderTableDrawsSamplerZero) {
     EXPECT_TRUE(Near(Frame(engine), kWhite)) << Hex(Frame(engine));
 }
 
+// The last pass of the frame: the colour pass after the three stages; the composition itself when
+// it draws straight into the back buffer.
 TEST_F(EngineTest, DefaultShowTechniqueDrawsThePictureInPicture) {
     VideoEngine& engine = Start();
     EXPECT_EQ(g_TechniqueNames[static_cast<std::size_t>(engine.shaderIndex)],
               "DuoChannel_PictureInPicture_3in1");
-    // Channel 0 fills the screen behind the inset windows.
-    EXPECT_TRUE(Near(Frame(engine, 0.5f, 0.5f), kRed)) << Hex(Frame(engine));
-    EXPECT_EQ(engine.effect->GetCurrentTechnique(), "ColorControls");
+    for (bool reference : {true, false}) {
+        engine.referenceMixer = reference;
+        // Channel 0 fills the screen behind the inset windows.
+        EXPECT_TRUE(Near(Frame(engine, 0.5f, 0.5f), kRed)) << Hex(Frame(engine));
+        EXPECT_EQ(engine.effect->GetCurrentTechnique(),
+                  reference ? "ColorControls" : "DuoChannel_PictureInPicture_3in1");
+    }
 }
 
 // The YUY2 channel's texture is 736 wide, its target only the picture's 720.
@@ -290,3 +296,68 @@ TEST_F(EngineTest, ChannelWithoutGraphIsBlackAndNotPolled) {
 }
 
 } // namespace
+
+// The one-pass frame against the three stages on the engine's own channels: RGB and YUV pictures
+// of four sizes (the composite larger than the back buffer, so the colour pass still scales it),
+// patterns that stand still so both frames see the same pictures, before and after a reset.
+TEST_F(EngineTest, OnePassFrameDrawsTheThreeStagesPictureBeforeAndAfterAReset) {
+    EngineMedia& m = Media2();
+    const std::string files[4] = {
+        m.checkers640(), Mp4(dir_ / "bars.mp4", "pattern=smpte", 3, 720, 576),
+        Mp4(dir_ / "checkers.mp4", "pattern=checkers-4", 3, 352, 288), m.rgb1280()};
+    for (int c = 0; c < 4; ++c)
+        g_Database.ExecuteFormat("UPDATE tb_control SET path = %s WHERE channel = %d",
+                                 SqlText(files[c]).c_str(), c);
+    VideoEngine& engine = Start();
+    const auto screen = [&](bool reference) {
+        engine.referenceMixer = reference;
+        Frame(engine);
+        gfx::Surface* back = nullptr;
+        gl_.device().GetBackBuffer(&back);
+        return gl_.Read(back);
+    };
+    const char* techniques[] = {"DuoChannel_PictureInPicture_3in1",
+                                "QuadChannel_QuadScreen_1",
+                                "DuoChannel_Fade",
+                                "SoloChannelYX_90",
+                                "SoloChannel_Edge_1",
+                                "TrioChannel_Mask"};
+    for (int round = 0; round < 2; ++round) {
+        for (int c = 0; c < 4; ++c)
+            engine.playState[c] = 1;
+        engine.ResumeChannels();
+        for (const char* technique : techniques) {
+            engine.shaderIndex = TechniqueIndex(technique);
+            // Compared only when no channel wrote a frame between the two (the clips end at
+            // their third frame, so the pictures soon stand still).
+            std::vector<std::uint32_t> stages, fused;
+            for (int attempt = 0; attempt < 50; ++attempt) {
+                const auto written = [&] {
+                    long sum = 0;
+                    for (int c = 0; c < 4; ++c)
+                        sum += engine.graph[c]->renderer->FramesWritten();
+                    return sum;
+                };
+                const long before = written();
+                stages = screen(true);
+                fused = screen(false);
+                if (written() == before)
+                    break;
+            }
+            ASSERT_EQ(stages.size(), fused.size());
+            int worst = 0;
+            std::size_t at = 0;
+            for (std::size_t i = 0; i < stages.size(); ++i) {
+                const int distance = Distance(stages[i], fused[i]);
+                if (distance > worst) {
+                    worst = distance;
+                    at = i;
+                }
+            }
+            EXPECT_LE(worst, 1) << technique << " round " << round << " at " << at << ": "
+                                << Hex(stages[at]) << " " << Hex(fused[at]);
+        }
+        engine.SaveAndRelease(gl_.device());
+        ASSERT_EQ(engine.BuildChannels(gl_.device()), S_OK);
+    }
+}

@@ -89,7 +89,9 @@ std::string EffectText() {
 
 // The comment lines that open the technique's block; empty when it is not in the file.
 std::vector<std::string> OpeningComment(const std::string& text, const std::string& name) {
-    const std::regex opening("(?:^|\n)technique\\s+" + name + "\\s*\\{[ \t]*\n");
+    // The samplers its one-pass variant leaves to their channel passes may follow the name.
+    const std::regex opening("(?:^|\n)technique\\s+" + name +
+                             "(?:\\s+unfused(?:\\s+\\w+)+)?\\s*\\{[ \t]*\n");
     std::smatch match;
     std::vector<std::string> lines;
     if (!std::regex_search(text, match, opening)) {

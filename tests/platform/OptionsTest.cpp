@@ -28,10 +28,10 @@ TEST(ParseOptions, RequestedProfileIsTheFirstNonOption) {
 }
 
 TEST(ParseOptions, EverySwitchIsKnown) {
-    auto r =
-        ParseOptions({"--windowed", "--fullscreen", "--width=1280", "--height=720", "--startx=-10",
-                      "--starty=20", "--vsync=0", "--adapter=1", "--headless", "--frames=120",
-                      "--screenshot=/tmp/x.png", "--audio-sink=fakesink", "--help", "--version"});
+    auto r = ParseOptions({"--windowed", "--fullscreen", "--width=1280", "--height=720",
+                           "--startx=-10", "--starty=20", "--vsync=0", "--adapter=1", "--headless",
+                           "--frames=120", "--screenshot=/tmp/x.png", "--audio-sink=fakesink",
+                           "--max-fps=30", "--mixer=reference", "--help", "--version"});
     ASSERT_EQ(r.error, "");
     const auto& o = r.options;
     EXPECT_TRUE(o.windowed && o.fullscreen && o.headless && o.help && o.version);
@@ -44,6 +44,10 @@ TEST(ParseOptions, EverySwitchIsKnown) {
     EXPECT_EQ(o.frames, 120);
     EXPECT_EQ(o.screenshot, "/tmp/x.png");
     EXPECT_EQ(o.audioSink, "fakesink");
+    EXPECT_EQ(o.maxFps, 30);
+    EXPECT_EQ(o.mixer, "reference");
+    EXPECT_EQ(ParseOptions({"--max-fps=0", "--mixer=fused"}).options.maxFps, 0);
+    EXPECT_FALSE(ParseOptions({}).options.maxFps.has_value());
 }
 
 TEST(ParseOptions, RefusesWithAMessageNamingTheOption) {
@@ -62,6 +66,9 @@ TEST(ParseOptions, RefusesWithAMessageNamingTheOption) {
         {"--frames=-3", "bad value '-3' for option '--frames'"},
         {"--vsync=2", "bad value '2' for option '--vsync'"},
         {"--screenshot=", "bad value '' for option '--screenshot'"},
+        {"--max-fps=-1", "bad value '-1' for option '--max-fps'"},
+        {"--max-fps=fast", "bad value 'fast' for option '--max-fps'"},
+        {"--mixer=quick", "bad value 'quick' for option '--mixer'"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseOptions({"profile.qpf", c.arg}).error, c.error) << c.arg;
@@ -72,6 +79,6 @@ TEST(UsageText, ListsEveryOption) {
     for (const char* name :
          {"--windowed", "--fullscreen", "--width=N", "--height=N", "--startx=N", "--starty=N",
           "--vsync=0|1", "--adapter=N", "--headless", "--frames=N", "--screenshot=FILE.png",
-          "--audio-sink=ELEMENT", "--help", "--version"})
+          "--audio-sink=ELEMENT", "--max-fps=N", "--mixer=fused|reference", "--help", "--version"})
         EXPECT_NE(text.find(name), std::string::npos) << name;
 }

@@ -136,6 +136,8 @@ HRESULT Init(const Options& options, bool handleDefaultHotkeys, bool showMsgBoxO
     s.showCursorWhenFullScreen = showCursor;
     s.clipCursorWhenFullScreen = clipCursor;
     s.options = options;
+    s.pacer.SetMaxFps(
+        EffectiveMaxFps(options.headless, options.maxFps ? &*options.maxFps : nullptr));
     s.handleDefaultHotkeys = handleDefaultHotkeys;
     s.showMsgBoxOnError = showMsgBoxOnError;
     s.handleAltEnter = handleAltEnter;

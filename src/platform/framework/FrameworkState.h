@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/framework/Callbacks.h"
+#include "platform/framework/FramePacer.h"
 #include "platform/framework/FrameStats.h"
 #include "platform/framework/Framework.h"
 #include "platform/framework/Screenshot.h"
@@ -57,6 +58,7 @@ struct State {
     bool framePending = false; // drawn, not yet shown (--screenshot keeps it back a moment)
     int exitCode = 0;
     FrameStats stats;
+    FramePacer pacer;
     Screenshot screenshot;
 };
 

@@ -1,7 +1,9 @@
-// The main loop: window messages, posted tasks, a settled window change (lost -> reset), then
-// frame move, frame render and present; at the end the screenshot and the summary line, then
-// lost -> destroyed. No heap allocation per frame happens here.
+// The main loop: window messages, posted tasks, a settled window change (lost -> reset), the
+// wait under the frame cap, then frame move, frame render and present; at the end the screenshot
+// and the summary line, then lost -> destroyed. No heap allocation per frame happens here.
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include <SDL2/SDL.h>
 
@@ -237,6 +239,14 @@ HRESULT ToggleFullScreen() {
     return S_OK;
 }
 
+// Waits out the rest of the frame's interval under --max-fps (events arriving meanwhile wait for
+// the next round, at most one interval).
+void PaceFrame() {
+    const double wait = GetState().pacer.Delay(ClockNow());
+    if (wait > 0.0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+}
+
 int MainLoop() {
     auto& s = GetState();
     const double loopStart = ClockNow();
@@ -248,6 +258,7 @@ int MainLoop() {
             ApplyWindowChange();
         if (s.quit || !s.device)
             break;
+        PaceFrame();
         RunFrame();
     }
     const double seconds = ClockNow() - loopStart;

@@ -82,6 +82,13 @@ const std::vector<Switch>& Switches() {
              o.audioSink = v;
              return !v.empty();
          }},
+        {"max-fps", true, "=N  at most N frames a second (headless default 60, 0 uncapped)",
+         [](Options& o, const std::string& v) { return SetInt(o.maxFps, v, 0, 1000); }},
+        {"mixer", true, "=fused|reference  compose in one pass where possible, or in stages",
+         [](Options& o, const std::string& v) {
+             o.mixer = v;
+             return v == "fused" || v == "reference";
+         }},
         {"help", false, "show this help and exit",
          [](Options& o, const std::string&) { return o.help = true; }},
         {"version", false, "show the version and exit",

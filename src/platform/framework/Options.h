@@ -21,6 +21,8 @@ struct Options {
     std::optional<long> frames;
     std::string screenshot;
     std::string audioSink;
+    std::optional<int> maxFps; // 0: uncapped
+    std::string mixer;         // "fused", "reference", or empty: as the environment says
     bool help = false;
     bool version = false;
     std::string requestedProfile; // empty when no argument names one

@@ -7,10 +7,12 @@
 #include <charconv>
 #include <cstring>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "platform/gfx/CompileLog.h"
 #include "platform/gfx/Device.h"
+#include "platform/gfx/GlslComments.h"
 
 namespace gfx {
 
@@ -38,10 +40,71 @@ bool SplitElement(std::string_view name, std::string_view* base, int* element) {
     return ec == std::errc() && end == last && *element >= 0;
 }
 
+// The fuse block's definitions for a variant, in front of the block.
+std::string FuseDefinitions(const FusedVariant& variant) {
+    std::string text;
+    for (std::size_t j = 0; j < variant.layouts.size(); ++j) {
+        text += "#define FUSE_LAYOUT" + std::to_string(j) + " " +
+                std::to_string(static_cast<int>(variant.layouts[j])) + "\n";
+    }
+    text += std::string("#define FUSE_FINISH ") + (variant.finish ? "1" : "0") + "\n";
+    return text;
+}
+
+// A pass body whose main becomes a function, followed by a main that runs it and finishes its
+// vec4 output. False with *reason when the body has no main or no such output.
+bool FinishedBody(const std::string& body, std::string* out, std::string* reason) {
+    static const std::regex mainDecl(R"(\bvoid\s+main\s*\()");
+    static const std::regex output(R"(\bout\s+vec4\s+(\w+)\s*;)");
+    const std::string code = BlankComments(body);
+    std::smatch main, colour;
+    if (!std::regex_search(code, main, mainDecl) || !std::regex_search(code, colour, output)) {
+        *reason = "the pass has no main with a vec4 output to finish";
+        return false;
+    }
+    *out = body;
+    out->replace(static_cast<std::size_t>(main.position(0)),
+                 static_cast<std::size_t>(main.length(0)), "void lumivex_FusedMain(");
+    const std::string name = colour[1].str();
+    *out += "\nvoid main() {\n    lumivex_FusedMain();\n    " + name + " = FuseFinish(" + name +
+            ");\n}\n";
+    return true;
+}
+
+// The fragment stage with the fuse block among its preludes, where the file has it.
+bool FusedStage(const FuseSource& fuse, const StageSource& fragment, const FusedVariant& variant,
+                StageSource* out, std::string* reason) {
+    const std::string& before = *fuse.prelude;
+    if (fragment.prelude == nullptr || fragment.prelude->compare(0, before.size(), before) != 0) {
+        *reason = "the pass comes before the fuse block";
+        return false;
+    }
+    std::string body = fragment.body;
+    if (variant.finish && !FinishedBody(fragment.body, &body, reason)) {
+        return false;
+    }
+    std::string prelude = before;
+    prelude += "\n" + FuseDefinitions(variant) + "#line " + std::to_string(fuse.line) + "\n";
+    prelude += fuse.body;
+    prelude.append(*fragment.prelude, before.size()); // opens with its own #line
+    *out = {std::make_shared<const std::string>(std::move(prelude)), std::move(body),
+            fragment.line};
+    return true;
+}
+
 } // namespace
 
+std::uint64_t FusedVariant::Key() const {
+    std::uint64_t key = finish ? 1u : 0u;
+    for (std::uint8_t layout : layouts) {
+        key = key << 8 | layout;
+    }
+    return key;
+}
+
 Effect::Effect(Device& device, EffectSource source, std::string sourceName)
-    : device_(device), sourceName_(std::move(sourceName)), vertex_(std::move(source.vertex)) {
+    : device_(device), sourceName_(std::move(sourceName)), vertex_(std::move(source.vertex)),
+      fuse_(std::move(source.fuse)) {
     std::size_t floats = 0;
     std::size_t ints = 0;
     int units = 0;
@@ -65,7 +128,7 @@ Effect::Effect(Device& device, EffectSource source, std::string sourceName)
         samplerStates_.push_back({sampler.textureUnit, decl.state, decl.value, 0});
     }
     for (auto& technique : source.techniques) {
-        Technique entry{technique.name, {}, false, {}};
+        Technique entry{technique.name, {}, false, {}, false, std::move(technique.unfused), {}};
         for (auto& pass : technique.passes) {
             entry.passes.push_back(
                 {std::move(pass.fragment), std::move(pass.vertex), pass.line, nullptr, {}});
@@ -133,7 +196,7 @@ HRESULT Effect::Compile(Technique& technique) {
                 built.program.reset();
                 built.locations.clear();
             }
-            if (compileReport_) {
+            if (compileReport_ && !technique.fused) {
                 compileReport_(technique.errors);
             }
             return E_FAIL;
@@ -161,6 +224,51 @@ HRESULT Effect::SetTechnique(std::string_view name) {
         current_ = &found->second;
     }
     return hr;
+}
+
+Effect::Technique& Effect::Variant(Technique& technique, const FusedVariant& variant) {
+    const std::uint64_t key = variant.Key();
+    for (auto& [made, fused] : technique.variants) {
+        if (made == key) {
+            return *fused;
+        }
+    }
+    auto fused = std::make_unique<Technique>();
+    fused->name = technique.name;
+    fused->fused = true;
+    for (const Pass& pass : technique.passes) {
+        StageSource fragment;
+        std::string reason;
+        if (!FusedStage(fuse_, pass.fragment, variant, &fragment, &reason)) {
+            fused->errors = sourceName_ + ":" + std::to_string(pass.line) + ": technique " +
+                            technique.name + ": " + reason;
+            fused->passes.clear();
+            break;
+        }
+        fused->passes.push_back({std::move(fragment), pass.vertex, pass.line, nullptr, {}});
+    }
+    technique.variants.emplace_back(key, std::move(fused));
+    return *technique.variants.back().second;
+}
+
+HRESULT Effect::SetFusedTechnique(std::string_view name, const FusedVariant& variant) {
+    auto found = techniques_.find(name);
+    if (begun_ || fuse_.empty() || found == techniques_.end()) {
+        return D3DERR_INVALIDCALL;
+    }
+    Technique& fused = Variant(found->second, variant);
+    const HRESULT hr = Compile(fused);
+    if (SUCCEEDED(hr)) {
+        current_ = &fused;
+    }
+    return hr;
+}
+
+bool Effect::KeepsUnfused(std::string_view technique, std::string_view sampler) const {
+    const auto found = techniques_.find(technique);
+    return found != techniques_.end() &&
+           std::find(found->second.unfused.begin(), found->second.unfused.end(), sampler) !=
+               found->second.unfused.end();
 }
 
 const std::string& Effect::GetCurrentTechnique() const {
@@ -382,12 +490,18 @@ HRESULT Effect::GetFloatArray(std::string_view name, float* values, int count) c
 void Effect::OnLostDevice() {
     // The programs stay in the cache; a technique finds its program there again when used. One
     // that did not compile keeps its errors: the source is the same after the reset.
-    for (auto& [name, technique] : techniques_) {
+    const auto forget = [](Technique& technique) {
         for (auto& pass : technique.passes) {
             pass.program.reset();
             pass.locations.clear();
         }
         technique.compiled = false;
+    };
+    for (auto& [name, technique] : techniques_) {
+        forget(technique);
+        for (auto& [key, fused] : technique.variants) {
+            forget(*fused);
+        }
     }
     begun_ = false;
     activePass_ = -1;

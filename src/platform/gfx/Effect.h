@@ -8,6 +8,12 @@
 // wrong kind, is not set and answers D3DERR_INVALIDCALL, which callers may ignore as D3DX's callers
 // do.
 //
+// A technique's fused variant is compiled from the same passes with the file's fuse block where it
+// stands among their preludes, under the definitions FUSE_LAYOUT0..3 (what the variant says of
+// samplers 0..3) and FUSE_FINISH; with finish set, the pass's main runs as a function and its
+// vec4 output then goes through the fuse block's `vec4 FuseFinish(vec4)`. Variants are kept per
+// technique and their programs in the ProgramCache, as the techniques' own are.
+//
 // Vertex attributes: inPosition (location 0), inDiffuse (1), inTexCoord (2). The vertex stage
 // computes gl_Position in Direct3D's clip space; the device moves it into GL's (D3dConventions.h).
 // Samplers take texture units in the order they are declared. Between Begin and End the device
@@ -18,6 +24,7 @@
 
 #include <glm/glm.hpp>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -34,6 +41,15 @@ namespace gfx {
 
 class Device;
 class Texture;
+
+// What a fused variant is built for: a number a sampler (the fuse block reads it as FUSE_LAYOUTj)
+// and whether the passes' colour is finished by the fuse block.
+struct FusedVariant {
+    std::array<std::uint8_t, 4> layouts{};
+    bool finish = false;
+
+    std::uint64_t Key() const;
+};
 
 class Effect {
 public:
@@ -53,6 +69,15 @@ public:
     // "FILE:LINE: technique NAME pass N: STAGE: message" per compiler message. Either way the
     // current technique stays.
     HRESULT SetTechnique(std::string_view name);
+    // Selects and (the first time) compiles the technique's fused variant. D3DERR_INVALIDCALL for
+    // an unknown name or a file without a fuse block; E_FAIL with GetLastErrors() when the variant
+    // cannot be made (a pass before the fuse block, no vec4 output to finish) or does not compile.
+    // Such a variant is not tried again, and it is never reported: the technique itself may well
+    // be fine. Either way the current technique stays.
+    HRESULT SetFusedTechnique(std::string_view name, const FusedVariant& variant);
+    bool HasFuse() const { return !fuse_.empty(); }
+    // Whether the technique's fused variants read the sampler as it is ("unfused" in the file).
+    bool KeepsUnfused(std::string_view technique, std::string_view sampler) const;
     const std::string& GetCurrentTechnique() const;
     bool HasTechnique(std::string_view name) const;
     const std::string& GetLastErrors() const { return *lastErrors_; }
@@ -102,6 +127,10 @@ private:
         std::vector<Pass> passes;
         bool compiled = false;
         std::string errors; // not empty: it does not compile, and never will from this source
+        bool fused = false; // a variant: its failures are not reported
+        std::vector<std::string> unfused;
+        // Fused variants by FusedVariant::Key, made on first selection.
+        std::vector<std::pair<std::uint64_t, std::unique_ptr<Technique>>> variants;
     };
     struct UnitState {
         int unit;
@@ -116,6 +145,7 @@ private:
 
     Effect(Device& device, EffectSource source, std::string sourceName);
     HRESULT Compile(Technique& technique);
+    Technique& Variant(Technique& technique, const FusedVariant& variant);
     bool Find(std::string_view name, Slot* out) const;
     void UploadParameters(const Pass& pass);
     HRESULT WriteComponents(std::string_view name, const void* data, int components, bool ints);
@@ -123,6 +153,7 @@ private:
     Device& device_;
     std::string sourceName_;
     StageSource vertex_;
+    FuseSource fuse_;
     std::vector<Parameter> parameters_;
     std::map<std::string, std::size_t, std::less<>> parameterIndex_;
     std::vector<float> values_;           // every float component of every parameter

@@ -326,8 +326,10 @@ HRESULT ParseTechnique(Reader& reader, const Preludes& preludes, EffectSource::T
     return S_OK;
 }
 
-HRESULT AddTechnique(Reader& reader, ParseState* state, const std::string& name, int line,
+HRESULT AddTechnique(Reader& reader, ParseState* state, EffectSource::Technique technique,
                      EffectSource* source, std::string* errors) {
+    const std::string& name = technique.name;
+    const int line = technique.line;
     const auto [first, added] = state->techniqueLines.emplace(name, line);
     if (!added) {
         return reader.FailAtLine(line,
@@ -335,7 +337,6 @@ HRESULT AddTechnique(Reader& reader, ParseState* state, const std::string& name,
                                      std::to_string(first->second) + " and " + std::to_string(line),
                                  errors);
     }
-    EffectSource::Technique technique{name, {}, line};
     const HRESULT hr = ParseTechnique(reader, state->preludes, &technique, errors);
     if (SUCCEEDED(hr)) {
         source->techniques.push_back(std::move(technique));
@@ -343,13 +344,13 @@ HRESULT AddTechnique(Reader& reader, ParseState* state, const std::string& name,
     return hr;
 }
 
-// One top-level block: prelude, prelude vertex, vertex, sampler NAME or technique NAME.
+// One top-level block: prelude, prelude vertex, vertex, fuse, sampler NAME or technique NAME.
 HRESULT ParseBlock(Reader& reader, ParseState* state, EffectSource* source, std::string* errors) {
     const int blockLine = reader.Line();
     const std::string word(reader.Word());
     const bool named = word == "technique" || word == "sampler";
-    if (!named && word != "prelude" && word != "vertex") {
-        return reader.Fail("expected prelude, vertex, sampler or technique", errors);
+    if (!named && word != "prelude" && word != "vertex" && word != "fuse") {
+        return reader.Fail("expected prelude, vertex, fuse, sampler or technique", errors);
     }
     const std::string name(named || !reader.Peek('{') ? reader.Word() : std::string_view());
     if (named && name.empty()) {
@@ -359,15 +360,30 @@ HRESULT ParseBlock(Reader& reader, ParseState* state, EffectSource* source, std:
         return reader.Fail("expected { after " + word, errors);
     }
     const bool vertexOnly = !name.empty() && !named;
+    std::vector<std::string> unfused;
+    if (word == "technique" && !reader.Peek('{')) {
+        if (reader.Word() != "unfused") {
+            return reader.Fail("expected { or unfused after technique " + name, errors);
+        }
+        while (!reader.Peek('{')) {
+            const std::string sampler(reader.Word());
+            if (sampler.empty()) {
+                return reader.Fail("expected a sampler or { in technique " + name, errors);
+            }
+            unfused.push_back(sampler);
+        }
+    }
     if (!reader.Expect('{')) {
         return reader.Fail("expected { after " + word, errors);
     }
     Preludes& preludes = state->preludes;
-    if (preludes.fragment == nullptr && (word == "technique" || word == "vertex" || vertexOnly)) {
+    if (preludes.fragment == nullptr &&
+        (word == "technique" || word == "vertex" || word == "fuse" || vertexOnly)) {
         return reader.Fail(word + (name.empty() ? "" : " " + name) + " before the prelude", errors);
     }
     if (word == "technique") {
-        return AddTechnique(reader, state, name, blockLine, source, errors);
+        return AddTechnique(reader, state, {name, {}, blockLine, std::move(unfused)}, source,
+                            errors);
     }
     std::string_view body;
     int line = 0;
@@ -386,9 +402,19 @@ HRESULT ParseBlock(Reader& reader, ParseState* state, EffectSource* source, std:
         preludes.vertexSeen = true;
         return S_OK;
     }
+    if (word == "fuse" && !source->fuse.empty()) {
+        return reader.FailAtLine(blockLine,
+                                 "a second fuse block (the first is at line " +
+                                     std::to_string(source->fuse.line) + ")",
+                                 errors);
+    }
     int badLine = line;
     if (FAILED(ParseParameters(body, line, &source->parameters, &reason, &badLine))) {
         return reader.FailAtLine(badLine, reason, errors);
+    }
+    if (word == "fuse") {
+        source->fuse = {preludes.fragment, std::string(body), line};
+        return S_OK;
     }
     AddPrelude(&preludes, body, line, vertexOnly);
     return S_OK;
@@ -439,6 +465,16 @@ HRESULT ParseEffect(std::string_view text, const std::string& sourceName, Effect
     if (state.preludes.fragment == nullptr || source.vertex.empty()) {
         *errors = sourceName + ": the effect needs a prelude and a vertex block";
         return D3DXERR_INVALIDDATA;
+    }
+    for (const EffectSource::Technique& technique : source.techniques) {
+        for (const std::string& sampler : technique.unfused) {
+            if (!DeclaresSampler(source.parameters, sampler)) {
+                *errors = sourceName + ":" + std::to_string(technique.line) + ": technique " +
+                          technique.name + " leaves " + sampler +
+                          " unfused, which is not a declared sampler2D";
+                return D3DXERR_INVALIDDATA;
+            }
+        }
     }
     for (const SamplerStateDecl& decl : source.samplerStates) {
         if (!DeclaresSampler(source.parameters, decl.sampler)) {

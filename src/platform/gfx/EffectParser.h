@@ -3,10 +3,14 @@
 //   prelude { GLSL starting with #version: every parameter as a uniform, shared functions }
 //   vertex { GLSL vertex stage: void main() writing gl_Position and the varyings }
 //   technique NAME { pass { GLSL fragment stage } pass { ... } }   (any number of techniques)
+//   technique NAME unfused SAMPLER ... { ... }   (its fused variant reads those samplers as
+//       they are: a sampler it reads many texels of is cheaper read from a picture drawn once)
 //   prelude { more shared functions }   (optional, adds to the prelude of the blocks after it)
 //   prelude vertex { declarations and functions for the vertex stages after it only }
 //   sampler NAME { MinFilter = LINEAR; MagFilter = LINEAR; AddressU = CLAMP; }   (optional: the
 //       states a declared sampler2D is read with during every pass; others keep the device's)
+//   fuse { GLSL }   (optional, once, after a prelude: compiled only into the fused variants of the
+//       passes after it, where it stands among their prelude blocks; see Effect::SetFusedTechnique)
 //
 // A pass may open with a vertex stage of its own, used instead of the file's for that pass:
 //   pass { vertex { GLSL vertex stage } GLSL fragment stage }
@@ -57,6 +61,16 @@ struct StageSource {
     std::string Text() const;
 };
 
+// The fuse block: its text and the fragment prelude before it, with which the prelude of every
+// fragment stage after it begins.
+struct FuseSource {
+    std::shared_ptr<const std::string> prelude;
+    std::string body;
+    int line = 0;
+
+    bool empty() const { return prelude == nullptr; }
+};
+
 struct EffectSource {
     struct Pass {
         StageSource fragment;
@@ -66,12 +80,14 @@ struct EffectSource {
     struct Technique {
         std::string name;
         std::vector<Pass> passes;
-        int line = 0; // of the technique keyword
+        int line = 0;                     // of the technique keyword
+        std::vector<std::string> unfused; // samplers its fused variant reads as they are
     };
     StageSource vertex;
     std::vector<Technique> techniques; // in file order
     std::vector<ParameterDecl> parameters;
     std::vector<SamplerStateDecl> samplerStates;
+    FuseSource fuse; // empty without a fuse block
 };
 
 // On failure: D3DXERR_INVALIDDATA and "SOURCE:LINE: reason" in *errors.

@@ -455,7 +455,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadEffect{"NoVertex", "$P technique T { pass { void main() {} } }", D3DXERR_INVALIDDATA,
                   "bad.fxo: the effect needs a prelude and a vertex block"},
         BadEffect{"UnknownBlock", "$P$V\nshader X { }", D3DXERR_INVALIDDATA,
-                  "bad.fxo:10: expected prelude, vertex, sampler or technique"},
+                  "bad.fxo:10: expected prelude, vertex, fuse, sampler or technique"},
         BadEffect{"UnclosedPass", "$P$V technique T { pass { void main() { }", D3DXERR_INVALIDDATA,
                   "pass of technique T is not a { } block"},
         BadEffect{"NoPass", "$P$V technique T { }", D3DXERR_INVALIDDATA, "technique T has no pass"},
