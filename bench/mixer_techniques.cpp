@@ -16,7 +16,7 @@
 #include "mixer/CompositionPass.h"
 #include "mixer/MixerParameters.h"
 #include "mixer/MixerPasses.h"
-#include "mixer/TechniqueCatalogue.h"
+#include "catalogue/TechniqueCatalogue.h"
 #include "platform/framework/HeadlessGl.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Effect.h"

@@ -7,7 +7,7 @@
 #include "paths/FileTable.h"
 #include "database/Database.h"
 #include "database/DatabaseCopy.h"
-#include "mixer/TechniqueCatalogue.h"
+#include "catalogue/TechniqueCatalogue.h"
 #include "platform/StringFormat.h"
 
 int g_nShaderCount = 0;

@@ -15,7 +15,7 @@
 #include "mixer/MixerParameters.h"
 #include "mixer/MixerPasses.h"
 #include "mixer/MixerTargets.h"
-#include "mixer/TechniqueCatalogue.h"
+#include "catalogue/TechniqueCatalogue.h"
 #include "platform/framework/Framework.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "mixer/MixerParameters.h"
 #include "mixer/MixerPasses.h"
-#include "mixer/TechniqueCatalogue.h"
+#include "catalogue/TechniqueCatalogue.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Effect.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "media/TextureFormats.h"
-#include "mixer/TechniqueCatalogue.h"
+#include "catalogue/TechniqueCatalogue.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Effect.h"
 #include "platform/gfx/VertexBuffer.h"

@@ -8,7 +8,7 @@
 #include <ctime>
 
 #include "DatabaseSupport.h"
-#include "mixer/TechniqueCatalogue.h"
+#include "catalogue/TechniqueCatalogue.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "engine/VideoEngine.h"
 #include "media/MediaFixtures.h"
 #include "media/MediaSettings.h"
-#include "mixer/TechniqueCatalogue.h"
+#include "catalogue/TechniqueCatalogue.h"
 #include "panel/Panel.h"
 #include "platform/os/MessageBox.h"
 #include "platform/os/NamedEvent.h"

@@ -13,7 +13,7 @@
 #include "MediaFixtures.h"
 #include "database/Database.h"
 #include "database/Schema.h"
-#include "mixer/TechniqueCatalogue.h"
+#include "catalogue/TechniqueCatalogue.h"
 #include "support/PlayerProcess.h"
 #include "support/PngFile.h"
 

@@ -15,7 +15,7 @@
 #include "media/TextureFormats.h"
 #include "mixer/MixerParameters.h"
 #include "mixer/MixerPasses.h"
-#include "mixer/TechniqueCatalogue.h"
+#include "catalogue/TechniqueCatalogue.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "MixerFixtures.h"
-#include "mixer/TechniqueCatalogue.h"
+#include "catalogue/TechniqueCatalogue.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "MixerFixtures.h"
-#include "mixer/TechniqueCatalogue.h"
+#include "catalogue/TechniqueCatalogue.h"
 #include "platform/os/MessageBox.h"
 #include "support/TempDir.h"
 

@@ -18,7 +18,7 @@
 #include "mixer/FusedComposition.h"
 #include "mixer/MixerPasses.h"
 #include "mixer/MixerTargets.h"
-#include "mixer/TechniqueCatalogue.h"
+#include "catalogue/TechniqueCatalogue.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "MixerFixtures.h"
 #include "media/TextureFormats.h"
-#include "mixer/TechniqueCatalogue.h"
+#include "catalogue/TechniqueCatalogue.h"
 
 namespace {
 

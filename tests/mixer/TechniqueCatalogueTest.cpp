@@ -1,5 +1,5 @@
 // The catalogue's order and spelling, which stored profiles and the effect file depend on.
-#include "mixer/TechniqueCatalogue.h"
+#include "catalogue/TechniqueCatalogue.h"
 
 #include <gtest/gtest.h>
 

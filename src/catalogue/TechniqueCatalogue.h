@@ -1,4 +1,4 @@
-// The mixer's shader catalogue: the 52 techniques of the effect file in the order the profile,
+// The shader catalogue: the 52 techniques of the effect file in the order the profile,
 // the panel's shader list and the engine's shaderIndex share, and the five techniques the program
 // asks for by name besides them.
 #pragma once

@@ -1,6 +1,6 @@
 // The catalogue's contents. The display names are stored in profiles as they are here, so their
 // spelling (the doubled blanks of the duo and trio names included) must never change.
-#include "mixer/TechniqueCatalogue.h"
+#include "catalogue/TechniqueCatalogue.h"
 
 const std::array<TechniqueEntry, kTechniqueCount> kTechniqueCatalogue = {{
     {"SoloChannel_1", "[Solo Channel] CH1 Show"},
