@@ -55,9 +55,8 @@ void CreateSharedEvent(const char* name, os::NamedEvent& event) {
 } // namespace
 
 VideoEngine::VideoEngine() {
-    // The one-pass frame is chosen, not the default, until its real-time figures are shown.
     const char* mixer = std::getenv("LUMIVEX_MIXER");
-    referenceMixer = mixer == nullptr || std::string_view(mixer) != "fused";
+    referenceMixer = mixer != nullptr && std::string_view(mixer) == "reference";
     position.fill(0.0);
     duration.fill(100.0);
     ResetParameters();

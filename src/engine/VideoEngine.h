@@ -67,9 +67,9 @@ public:
     void StepPlaylists(gfx::Device& device);
 
     // The frame in the three stages (every channel's pass, the composition, the colour pass)
-    // even where one pass could draw it: the default; LUMIVEX_MIXER=fused at construction or
-    // --mixer=fused choose the one-pass frame.
-    bool referenceMixer = true;
+    // even where one pass could draw it, to compare against; LUMIVEX_MIXER=reference at
+    // construction or --mixer=reference. Otherwise the one-pass frame where the technique allows.
+    bool referenceMixer = false;
 
     // Frames of the channel's media drawn by its channel pass, and frames the renderer dropped
     // as late or refused, since the engine was made.
