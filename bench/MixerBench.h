@@ -16,16 +16,23 @@ struct Composed {
     long frames = 0;
     double seconds = 0; // from PLAYING to the end (the player: its main loop)
     double cpuSeconds = 0;
+    // The media time shown: a mixer that falls behind the clock still composes every second of
+    // its files; the player shows in real time and drops what it cannot show (0: the seconds).
+    double shownSeconds = 0;
     double Fps() const { return seconds > 0 ? frames / seconds : 0; }
     double CpuPerFrame() const { return frames > 0 ? cpuSeconds / frames : 0; }
-    double CpuPerSecond() const { return seconds > 0 ? cpuSeconds / seconds : 0; }
+    double CpuPerSecond() const {
+        const double shown = shownSeconds > 0 ? shownSeconds : seconds;
+        return shown > 0 ? cpuSeconds / shown : 0;
+    }
 };
 
 struct MixerOutput {
     int width;
     int height;
-    int fps;   // the output's frame rate; 0: as fast as the mixer can
-    bool sync; // shown in real time against the clock, as a screen would
+    int fps;                 // the output's frame rate; 0: as fast as the mixer can
+    bool sync;               // shown in real time against the clock, as a screen would
+    double mediaSeconds = 0; // how long the files play, when known
 };
 
 // glvideomixer needs a GL display; without one, a surfaceless EGL device (llvmpipe).
@@ -80,6 +87,7 @@ inline bool RunMixer(const std::string& mixer, const std::array<std::string, 4>&
         ++result->frames;
     result->seconds = hours * 3600.0 + minutes * 60.0 + seconds;
     result->cpuSeconds = run.cpuSeconds;
+    result->shownSeconds = output.mediaSeconds;
     return result->frames > 0;
 }
 

@@ -39,7 +39,7 @@ bool RunRate(const std::string& cache, const std::array<std::string, 4>& files, 
         dropped += s.dropped[c];
     }
     rate->shownShare = shown + dropped > 0 ? 100.0 * shown / (shown + dropped) : 0;
-    const bench::MixerOutput output{kWidth, kHeight, fps, true};
+    const bench::MixerOutput output{kWidth, kHeight, fps, true, static_cast<double>(seconds)};
     if (!bench::RunMixer("compositor", files, output, cache + "/paced-compositor.out",
                          &rate->compositor) ||
         !bench::RunMixer("glvideomixer", files, output, cache + "/paced-glvideomixer.out",
