@@ -12,6 +12,7 @@
 
 #include "GraphTestSupport.h"
 #include "MemoryTexture.h"
+#include "media/ChannelPipeline.h"
 #include "media/MediaTypes.h"
 #include "support/TestCameras.h"
 
@@ -257,6 +258,47 @@ TEST_F(CaptureTest, PlayingCaptureChannelIsReleasedAndRebuiltAHundredTimes) {
         owned_.clear();
     }
     EXPECT_TRUE(Boxes().empty());
+}
+
+int Children(GstElement* bin) {
+    return static_cast<int>(GST_BIN_NUMCHILDREN(GST_BIN(bin)));
+}
+
+// The operations on their own, on a channel pipeline with its renderer: the branch is taken down
+// from a streaming pipeline without an error, the device's element leaves with its release, and
+// choosing the device again builds and starts it anew.
+TEST_F(CaptureTest, TearDownStopsTheStreamingPipelineFirst) {
+    std::unique_ptr<media::ChannelPipeline> pipeline = media::ChannelPipeline::Create(0);
+    media::GstPtr<GstElement> rendererElement;
+    media::CTextureRenderer* renderer = nullptr;
+    ASSERT_EQ(media::CTextureRenderer::Create(lock_, false, &rendererElement, &renderer), S_OK);
+    ASSERT_EQ(pipeline->AddRenderer(rendererElement.get()), S_OK);
+    GstElement* bin = pipeline->Element();
+    media::GstPtr<GstBus> bus(gst_element_get_bus(bin));
+    for (int round = 0; round < 2; ++round) {
+        media::CaptureSource capture;
+        capture.graph = pipeline.get();
+        capture.SelectDevice(testcameras::kRange);
+        ASSERT_TRUE(capture.BuildPreview());
+        EXPECT_EQ(Children(bin), 4); // device, its format filter, converter, renderer
+        ASSERT_TRUE(capture.StartPreview());
+        capture.ChooseDevice(capture.selectedDevice.get());
+        EXPECT_FALSE(capture.previewing);
+        ASSERT_TRUE(capture.BuildPreview());
+        ASSERT_TRUE(capture.StartPreview()) << round;
+        capture.TearDownGraph();
+        GstState state = GST_STATE_VOID_PENDING;
+        gst_element_get_state(bin, &state, nullptr, 0);
+        EXPECT_LE(state, GST_STATE_READY);
+        EXPECT_FALSE(capture.previewBuilt);
+        EXPECT_EQ(Children(bin), 3);
+        EXPECT_EQ(media::GstMessagePtr(gst_bus_pop_filtered(bus.get(), GST_MESSAGE_ERROR)),
+                  nullptr);
+        capture.FreeCaptureFilter();
+        EXPECT_EQ(Children(bin), 2);
+    }
+    EXPECT_TRUE(Boxes().empty());
+    pipeline->SetState(GST_STATE_NULL);
 }
 
 } // namespace
