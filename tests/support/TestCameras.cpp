@@ -76,12 +76,22 @@ GstPadProbeReturn FailAfterFrames(GstPad* pad, GstPadProbeInfo* info, gpointer) 
     return GST_PAD_PROBE_HANDLED;
 }
 
-GstPadProbeReturn StampFrame(GstPad*, GstPadProbeInfo* info, gpointer) {
+// Streaming thread: the stamp goes into a BGRx frame, rows packed.
+GstPadProbeReturn StampFrame(GstPad* pad, GstPadProbeInfo* info, gpointer) {
+    GstCaps* caps = gst_pad_get_current_caps(pad);
+    int width = 0, height = 0;
+    if (caps != nullptr) {
+        const GstStructure* s = gst_caps_get_structure(caps, 0);
+        gst_structure_get_int(s, "width", &width);
+        gst_structure_get_int(s, "height", &height);
+        gst_caps_unref(caps);
+    }
     GstBuffer* buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
     GST_PAD_PROBE_INFO_DATA(info) = buffer;
     GstMapInfo map;
-    if (gst_buffer_map(buffer, &map, GST_MAP_WRITE)) {
-        WriteFrameStamp(map.data, 320, 240, 320 * 4, g_stamped++);
+    if (width > 0 && gst_buffer_map(buffer, &map, GST_MAP_WRITE)) {
+        if (map.size >= static_cast<gsize>(width) * height * 4)
+            WriteFrameStamp(map.data, width, height, width * 4, g_stamped++);
         gst_buffer_unmap(buffer, &map);
     }
     return GST_PAD_PROBE_OK;
