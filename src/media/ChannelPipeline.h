@@ -42,6 +42,8 @@ public:
     // Takes the renderer and its converter out again (the pipeline must not be streaming).
     void RemoveRenderer();
     bool HasRenderer() const;
+    // The converter in front of the renderer: where a capture branch links (null without one).
+    GstElement* RendererInput() const { return converter_.get(); }
 
     // Builds the source branch for `path` (a file or an address) and waits, bounded, for the
     // pipeline to preroll in PAUSED. On failure the branch is taken down again.

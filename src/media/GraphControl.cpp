@@ -84,7 +84,8 @@ HRESULT GraphBuilder::Stop() {
 }
 
 int GraphBuilder::SetPositionPercent(double percent) {
-    if (graph_ == nullptr)
+    // A live device has no position to go to.
+    if (graph_ == nullptr || capture_ != nullptr)
         return 0;
     const double target = GetDuration() * percent / 100.0;
     if (stillImage_) {
@@ -170,8 +171,8 @@ int GraphBuilder::CheckEvent() {
     }
 }
 
-// Stop, forget the texture while the renderer surely lives, stop the streaming threads, then
-// release the renderer's reference and the pipeline.
+// Stop, forget the texture while the renderer surely lives, stop the streaming threads, take a
+// capture device's branch out, then release the renderer's reference and the pipeline.
 void GraphBuilder::ReleaseGraph() {
     Stop();
     if (renderer != nullptr) {
@@ -180,6 +181,7 @@ void GraphBuilder::ReleaseGraph() {
     }
     if (graph_ != nullptr)
         graph_->SetState(GST_STATE_NULL);
+    capture_.reset();
     rendererFilter_.reset();
     graph_.reset();
     eventsEnabled_ = false;
