@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "PanelFixture.h"
 #include "platform/framework/Message.h"
@@ -35,7 +36,8 @@ public:
         : log_("LUMIVEX_ARGUMENT_LOG", xdg_.Path("arguments").c_str()),
           process_("LUMIVEX_PROCESS_LOG", xdg_.Path("process").c_str()) {
         xdg_.Write("share1/applications/test-browser.desktop",
-                   "[Desktop Entry]\nType=Application\nName=Test\nExec=" + exec + "\n");
+                   "[Desktop Entry]\nType=Application\nName=Test\nIcon=test-icon\nExec=" + exec +
+                       "\n");
         xdg_.Write("config/mimeapps.list",
                    "[Default Applications]\nx-scheme-handler/http=test-browser.desktop\n");
     }
@@ -51,6 +53,7 @@ public:
         return arguments;
     }
     std::string Process() { return ReadFile(xdg_.Path("process")); }
+    std::string Entry() const { return xdg_.Path("share1/applications/test-browser.desktop"); }
 
 private:
     XdgFolders xdg_;
@@ -102,6 +105,20 @@ TEST(WebLaunch, TheBrowserStartsCleanInASessionOfItsOwn) {
     const std::string process = browser.Process();
     EXPECT_TRUE(process.starts_with("fds 0 1 2\nstdin /dev/null\n")) << process;
     EXPECT_TRUE(process.ends_with("session-leader yes\n")) << process;
+}
+
+TEST(WebLaunch, QuotingAndFieldCodesOfTheEntryReachTheBrowser) {
+    TestBrowser browser(kBrowser +
+                        " \"two words\" \"back\\\\\\\\slash\" \\\\$dollar --name=%c %i %k "
+                        "--url=%u");
+    ASSERT_EQ(LaunchBrowser("https://example.org/"), S_OK);
+    const std::vector<std::string> expected = {
+        "two words", "back\\slash", "$dollar",       "--name=Test",
+        "--icon",    "test-icon",   browser.Entry(), "--url=https://example.org/"};
+    std::string joined;
+    for (const std::string& argument : expected)
+        joined += argument + '\0';
+    EXPECT_EQ(browser.Arguments(), joined);
 }
 
 TEST(WebLaunch, FailuresOfTheLookupAndTheStartAreReturned) {
