@@ -26,16 +26,14 @@ extern "C" {
 #define LUMIVEX_EXIT_USAGE 2   /* the command line cannot be split or names an unknown option */
 #define LUMIVEX_EXIT_RUNNING 5 /* refused: the player already runs in this process */
 
-/* Runs the player with commandLine (shell-style quoting, nothing expanded; null: no arguments)
- * to its end; the process's own argv is never read. ignored is not used. */
+/* Runs the player to its end with commandLine (split shell-style, unexpanded; null: empty). */
 LUMIVEX_API int32_t MixerStart(const char* commandLine, int32_t ignored);
-/* Asks the running player to end, as Esc does; true when the request was handed over (false
- * before the player can take it, after it ended). An addition of this library. */
+/* Our addition: ends the running player as Esc does; true when the player took the request. */
 LUMIVEX_API bool MixerAbort(void);
-/* Frees nothing (the library loads nothing of its own); false while the player runs, else true. */
+/* Frees nothing (nothing was loaded); false while the player runs, else true. */
 LUMIVEX_API bool MixerClose(void);
 
-/* Releases the channel and builds it again from its current file; false when refused or not run. */
+/* Builds the channel again from its current file; false when refused or not run. */
 LUMIVEX_API bool ChannelClose(int32_t channel);
 /* The channel's duration in seconds; 0.0 without a media graph. */
 LUMIVEX_API double ChannelDuration(int32_t channel);
@@ -43,8 +41,7 @@ LUMIVEX_API double ChannelDuration(int32_t channel);
 LUMIVEX_API void ChannelLoop(int32_t channel);
 /* Takes the panel's mute check box into the channel, when it is the panel's current channel. */
 LUMIVEX_API void ChannelMute(int32_t channel);
-/* Picks the channel's source from the panel's source list (0 file, 1 web address, 2 and up the
- * capture devices); ignored is not used; false when refused (no such entry) or not run. */
+/* Opens entry source of the panel's source list (0 file, 1 address, 2.. capture); false: refused */
 LUMIVEX_API bool ChannelOpen(int32_t channel, int32_t ignored, int32_t source);
 /* Pauses the channel. */
 LUMIVEX_API void ChannelPause(int32_t channel);
@@ -62,7 +59,7 @@ LUMIVEX_API void ChannelPositionSet(int32_t channel, double percent);
 LUMIVEX_API void ChannelStop(int32_t channel);
 /* Stops all four channels. */
 LUMIVEX_API void ChannelStopAll(void);
-/* Sets the volume (0..100; other values are refused), when it is the panel's current channel. */
+/* Sets the volume 0..100 (others are refused) of the panel's current channel. */
 LUMIVEX_API void ChannelVolume(int32_t channel, int32_t volume);
 
 /* Whether the date and time line shows (while the panel is hidden). */

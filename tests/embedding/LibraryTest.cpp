@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <csignal>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -35,13 +36,12 @@ protected:
         ASSERT_TRUE(lib_.Load(error)) << error;
     }
     // Starts the player headless and waits until its channels are built.
-    void Start(PlayerFolders& folders, std::unique_ptr<PlayerRunThread>& run) {
+    void Start(std::unique_ptr<PlayerRunThread>& run) {
         std::string error;
         const ChannelsBuilt built(error);
         ASSERT_TRUE(error.empty()) << error;
         run = std::make_unique<PlayerRunThread>(lib_, kHeadless);
         ASSERT_TRUE(built.Wait()) << "the channels were not built";
-        (void)folders;
     }
     LumivexLibrary lib_;
 };
@@ -118,7 +118,7 @@ TEST_F(Library, RunsTwiceInOneProcessWithEveryFunctionDriven) {
         PlayerFolders folders;
         ExpectIdleAnswers(lib_);
         std::unique_ptr<PlayerRunThread> run;
-        Start(folders, run);
+        Start(run);
         DriveEveryFunction(lib_);
         EXPECT_TRUE(lib_.MixerAbort());
         EXPECT_EQ(run->Wait(), 0);
@@ -139,7 +139,7 @@ TEST_F(Library, RunsTwiceInOneProcessWithEveryFunctionDriven) {
     ASSERT_TRUE(lib_.Load(error)) << error;
     PlayerFolders folders;
     std::unique_ptr<PlayerRunThread> run;
-    Start(folders, run);
+    Start(run);
     EXPECT_GT(lib_.ChannelDuration(0), 0.0);
     EXPECT_TRUE(lib_.MixerAbort());
     EXPECT_EQ(run->Wait(), 0);
@@ -150,7 +150,7 @@ TEST_F(Library, RunsTwiceInOneProcessWithEveryFunctionDriven) {
 TEST_F(Library, RefusesWhatIsOutOfRange) {
     PlayerFolders folders;
     std::unique_ptr<PlayerRunThread> run;
-    Start(folders, run);
+    Start(run);
     for (const int32_t channel : {-1, 4}) {
         SCOPED_TRACE("channel " + std::to_string(channel));
         EXPECT_FALSE(lib_.ChannelClose(channel));
@@ -175,20 +175,43 @@ TEST_F(Library, RefusesWhatIsOutOfRange) {
     lib_.ChannelVolume(0, 40);
     lib_.ChannelVolume(0, 101);
     lib_.ChannelVolume(0, -1);
+    lib_.ChannelVolume(1, 30); // not the panel's current channel: ignored
     EXPECT_TRUE(lib_.MixerAbort());
     EXPECT_EQ(run->Wait(), 0);
     EXPECT_EQ(ProfileValue(folders.ProfilePath(),
                            "SELECT volume FROM tb_control WHERE channel = 0 AND curfile = 1"),
               "40")
         << "101 and -1 are refused, not clamped";
+    EXPECT_NE(ProfileValue(folders.ProfilePath(),
+                           "SELECT volume FROM tb_control WHERE channel = 1 AND curfile = 1"),
+              "30")
+        << "the volume of a channel the panel does not show is left alone";
 }
 
 TEST_F(Library, ASecondStartWhileOneRunsIsRefusedAtOnce) {
     PlayerFolders folders;
     std::unique_ptr<PlayerRunThread> run;
-    Start(folders, run);
+    Start(run);
     EXPECT_EQ(lib_.MixerStart(kHeadless, 0), LUMIVEX_EXIT_RUNNING);
     EXPECT_GT(lib_.ChannelDuration(0), 0.0) << "the first run goes on";
+    EXPECT_TRUE(lib_.MixerAbort());
+    EXPECT_EQ(run->Wait(), 0);
+}
+
+// The host owns the process's signals: neither the player nor SDL installs a handler for the
+// signals that end a program, so they keep what the host gave them.
+TEST_F(Library, LeavesTheHostsSignalsAlone) {
+    const int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+    for (const int signal : kSignals)
+        std::signal(signal, SIG_DFL);
+    PlayerFolders folders;
+    std::unique_ptr<PlayerRunThread> run;
+    Start(run);
+    for (const int signal : kSignals) {
+        struct sigaction now = {};
+        ASSERT_EQ(sigaction(signal, nullptr, &now), 0);
+        EXPECT_EQ(now.sa_handler, SIG_DFL) << "signal " << signal;
+    }
     EXPECT_TRUE(lib_.MixerAbort());
     EXPECT_EQ(run->Wait(), 0);
 }
@@ -220,7 +243,7 @@ TEST_F(Library, ReadsItsOwnCommandLineOnly) {
 TEST_F(Library, CallsFromFourThreadsWhileFramesRunAndTheWindowCloses) {
     PlayerFolders folders;
     std::unique_ptr<PlayerRunThread> run;
-    Start(folders, run);
+    Start(run);
     const double duration = lib_.ChannelDuration(0);
     ASSERT_GT(duration, 0.0);
     std::atomic<bool> ended{false};
@@ -233,7 +256,7 @@ TEST_F(Library, CallsFromFourThreadsWhileFramesRunAndTheWindowCloses) {
                 const int32_t channel = (t + i) % 4;
                 const double position = lib_.ChannelPositionGet(channel);
                 EXPECT_GE(position, 0.0);
-                EXPECT_LE(lib_.ChannelDuration(channel) >= 0.0, true);
+                EXPECT_GE(lib_.ChannelDuration(channel), 0.0);
                 lib_.ChannelVolume(0, i % 101);
                 lib_.PanelSet(i % 2);
                 lib_.PanelGet();
