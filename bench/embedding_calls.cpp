@@ -1,7 +1,10 @@
 // Calls into liblumivex.so from a host thread while four 1280 x 720 H.264 channels play in the
 // quad screen (headless, uncapped), the player started with MixerStart as a host starts it.
 // Measures the round trip of a getter (ChannelPositionGet) and of a command (ChannelVolume)
-// against the mean frame time of the same run (goal: within one frame).
+// against the mean frame time of the same run (goal: within one frame). A call is answered
+// between two frames, so calls made back to back each wait for one whole frame; the goal is for
+// calls made at a random moment, as a host makes them, which the warm-up's back-to-back calls
+// give the spacing for.
 // Usage: bench_embedding_calls [CACHE_FOLDER] [CALLS]
 // (SDL_VIDEODRIVER=offscreen without a display; the clips are made once into the folder)
 #include <dlfcn.h>
@@ -15,7 +18,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PlayerBench.h"
@@ -119,17 +124,26 @@ int main(int argc, char** argv) {
                                     "--frames=100000000 '" +
                                     profile + "'";
     auto exitCode = std::async(std::launch::async, [&] { return start(commandLine.c_str(), 0); });
-    std::vector<double> getter, command;
-    if (built.Wait(std::chrono::minutes(2)))
-        for (int i = 0; i < calls; ++i) {
+    std::vector<double> backToBack, getter, command;
+    std::mt19937 random(7);
+    if (built.Wait(std::chrono::minutes(2))) {
+        for (int i = 0; i < 20; ++i) {
             auto t0 = Clock::now();
             positionGet(i % 4);
+            backToBack.push_back(Ms(t0, Clock::now()));
+        }
+        std::uniform_real_distribution<double> pauseMs(0.0, Mean(backToBack));
+        for (int i = 0; i < calls; ++i) {
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(pauseMs(random)));
+            auto t0 = Clock::now();
+            positionGet(i % 4);
+            getter.push_back(Ms(t0, Clock::now()));
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(pauseMs(random)));
             auto t1 = Clock::now();
             volume(0, i % 101);
-            auto t2 = Clock::now();
-            getter.push_back(Ms(t0, t1));
-            command.push_back(Ms(t1, t2));
+            command.push_back(Ms(t1, Clock::now()));
         }
+    }
     abort();
     const int code = exitCode.get();
     const std::string out = output.Restore();
@@ -143,6 +157,8 @@ int main(int argc, char** argv) {
                 bench::LoadAverage());
     std::printf("%-22s %.3f ms (%ld frames in %.2f s)\n", "mean frame", frameMs, summary.frames,
                 summary.seconds);
+    std::printf("%-22s mean %.3f ms = %.2f frames (a call waits for the frame under way)\n",
+                "back to back", Mean(backToBack), frameMs > 0 ? Mean(backToBack) / frameMs : 0.0);
     Report("ChannelPositionGet", getter, frameMs);
     Report("ChannelVolume", command, frameMs);
     return 0;
