@@ -2,7 +2,7 @@
 // the window exists (BuildPanel, BuildChannelControls, BuildTickerControls, in that order), the
 // capture devices listed into it once the device exists, and laid out for the back buffer at
 // every reset. What a control does when used is OnGUIEvent's (PanelEvents.cpp). Window thread
-// only.
+// only, except the three overlay switches (atomics, below).
 #pragma once
 
 #include <atomic>
