@@ -120,10 +120,11 @@ TEST_F(Library, RunsTwiceInOneProcessWithEveryFunctionDriven) {
         std::unique_ptr<PlayerRunThread> run;
         Start(run);
         DriveEveryFunction(lib_);
+        EXPECT_FALSE(lib_.PanelSet(0));
         EXPECT_TRUE(lib_.MixerAbort());
         EXPECT_EQ(run->Wait(), 0);
         ExpectIdleAnswers(lib_);
-        // The panel switches are not stored; the volume set is.
+        // The panel hidden at the end is not stored; the volume set is.
         const std::string profile = folders.ProfilePath();
         ASSERT_FALSE(profile.empty());
         EXPECT_EQ(ProfileValue(profile, "SELECT visible FROM tb_others"), "1");
