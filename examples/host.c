@@ -2,8 +2,8 @@
  * of its own, waits until the channels are built (the "VideoFilterInit" event), drives the
  * channels and the overlays from its main thread, then ends the player and waits for it.
  *
- * Usage: host [PLAYER-COMMAND-LINE]   (default "--headless"; build/bin/host after the build)
- * Exit code: 0 when every step answered as expected, else 1 (or the player's exit code). */
+ * Usage: host [PLAYER-COMMAND-LINE]   (default "--headless"; built as build/examples/host)
+ * Exit code: 0 when every step answered as expected, else 1. */
 #define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>
