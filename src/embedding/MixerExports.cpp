@@ -15,12 +15,15 @@ static_assert(LUMIVEX_EXIT_USAGE == kExitUsage);
 
 namespace {
 
-// The run's end, however MixerStart leaves: the next start may come.
+// The run's end, however MixerStart leaves: the host's thread may end, the next start may come.
 struct RunScope {
     RunScope() = default;
     RunScope(const RunScope&) = delete;
     RunScope& operator=(const RunScope&) = delete;
-    ~RunScope() { embedding::EndRun(); }
+    ~RunScope() {
+        framework::ReleaseThreadState();
+        embedding::EndRun();
+    }
 };
 
 } // namespace

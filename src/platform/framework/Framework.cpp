@@ -116,6 +116,10 @@ void SetHostOwnsSignals(bool hostOwnsSignals) {
     g_hostOwnsSignals = hostOwnsSignals;
 }
 
+void ReleaseThreadState() {
+    SDL_TLSCleanup();
+}
+
 void SetClock(Clock clock) {
     g_clock = std::move(clock);
 }

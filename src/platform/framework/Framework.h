@@ -28,6 +28,11 @@ void SetupMessageBoxes(const Options& options);
 // signals; SDL then installs no handlers for SIGINT and SIGTERM.
 void SetHostOwnsSignals(bool hostOwnsSignals);
 
+// On the thread that ran the main loop, once the run is over: gives back what SDL keeps for this
+// thread (its error text among it), so a host's thread that ran the player may end without
+// leaving that behind. SDL video itself stays up for a later run.
+void ReleaseThreadState();
+
 // Starts the framework with the parsed switches. handleDefaultHotkeys: Esc closes the window;
 // showMsgBoxOnError: failures of the framework are reported through the error box; handleAltEnter:
 // Alt+Enter toggles full screen. Also installs the interactive message boxes.
