@@ -97,6 +97,7 @@ void VideoEngine::LoadCaptureDevices() {
 }
 
 bool CreateVideoEngine() {
+    DestroyVideoEngine();
     LoadSamplerChannels();
     g_pVideoEngine = new (std::nothrow) VideoEngine();
     if (g_pVideoEngine == nullptr) {
@@ -107,4 +108,9 @@ bool CreateVideoEngine() {
     g_pVideoEngine->LoadCaptureDevices();
     InstallEngineChannels();
     return true;
+}
+
+void DestroyVideoEngine() {
+    delete g_pVideoEngine;
+    g_pVideoEngine = nullptr;
 }

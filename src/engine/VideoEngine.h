@@ -158,9 +158,13 @@ private:
     std::unique_ptr<gfx::VertexBuffer> compositeQuad_;
 };
 
-// Null until CreateVideoEngine succeeds; never deleted.
+// Null until CreateVideoEngine succeeds and again after DestroyVideoEngine.
 extern VideoEngine* g_pVideoEngine;
 
 // Start-up: sampler assignment, the engine, each channel's current file and capture devices.
-// False when the engine could not be made.
+// An engine left by an earlier run in this process goes first. False when the engine could not
+// be made.
 bool CreateVideoEngine();
+// The end of a run, after the device is gone: the engine is deleted, so a host that starts the
+// player again gets a new one and the process keeps none meanwhile.
+void DestroyVideoEngine();
