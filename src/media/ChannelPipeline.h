@@ -9,6 +9,7 @@
 // thread. The bus keeps only the messages the graph builder reads (its sync handler drops others).
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -83,6 +84,8 @@ private:
     void WaitForVideoCaps(gint64 deadline);
     bool IsSourceSide(GstObject* object) const;
 
+    static void OnDeepElementAdded(GstBin* bin, GstBin* sub, GstElement* element, gpointer self);
+    static GstPadProbeReturn OnProgramDemuxPull(GstPad* pad, GstPadProbeInfo* info, gpointer self);
     static void OnSourcePadAdded(GstElement* element, GstPad* pad, gpointer self);
     static void OnDemuxPadAdded(GstElement* element, GstPad* pad, gpointer self);
     static void OnDecodePadAdded(GstElement* element, GstPad* pad, gpointer self);
@@ -101,6 +104,7 @@ private:
     GstElement* demux_ = nullptr;  // the decodebin or the ASF demuxer after the source
     Route route_ = Route::Decode;  // set before a branch streams, read by its pad callbacks
     double streamStart_ = 0.0;     // seconds, in the stream's own time
+    std::atomic<GThread*> seeker_{nullptr}; // the thread in Seek, while it seeks
 
     mutable std::mutex branchMutex_;
     bool videoLinked_ = false;
