@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "media/MediaSettings.h"
@@ -193,6 +195,38 @@ ChannelPipeline::~ChannelPipeline() {
     gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
     GstPtr<GstBus> bus(gst_element_get_bus(pipeline_.get()));
     gst_bus_set_sync_handler(bus.get(), nullptr, nullptr, nullptr);
+}
+
+bool ChannelPipeline::Release(std::unique_ptr<ChannelPipeline> pipeline,
+                              std::chrono::milliseconds bound) {
+    struct Stop {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+        bool abandoned = false;
+        std::unique_ptr<ChannelPipeline> pipeline;
+    };
+    auto stop = std::make_shared<Stop>();
+    stop->pipeline = std::move(pipeline);
+    std::thread stopper([stop] {
+        stop->pipeline->SetState(GST_STATE_NULL);
+        std::lock_guard lock(stop->mutex);
+        stop->done = true;
+        if (stop->abandoned)
+            stop->pipeline.reset();
+        stop->ended.notify_all();
+    });
+    std::unique_lock lock(stop->mutex);
+    if (!stop->ended.wait_for(lock, bound, [&stop] { return stop->done; })) {
+        stop->abandoned = true;
+        lock.unlock();
+        stopper.detach();
+        return false;
+    }
+    lock.unlock();
+    stopper.join();
+    stop->pipeline.reset();
+    return true;
 }
 
 HRESULT ChannelPipeline::AddRenderer(GstElement* renderer) {

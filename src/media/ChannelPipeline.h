@@ -10,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,6 +37,12 @@ public:
     static std::unique_ptr<ChannelPipeline> Create(int channel);
     ~ChannelPipeline();
     ChannelPipeline(const ChannelPipeline&) = delete;
+
+    // Stops the pipeline (to NULL) on a thread of its own and deletes it, waiting at most
+    // `bound`. False when the stop did not end in time: a demuxer that kept a streaming lock never
+    // lets it. The pipeline is then left to that thread, which deletes it should the stop ever end:
+    // one wedged pipeline leaks, rather than the window thread waiting for ever.
+    static bool Release(std::unique_ptr<ChannelPipeline> pipeline, std::chrono::milliseconds bound);
     ChannelPipeline& operator=(const ChannelPipeline&) = delete;
 
     // Puts the renderer (named as it is) into the pipeline behind a videoconvert.
