@@ -61,21 +61,24 @@ void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer) {
 }
 
 // A program stream demuxer (mpegpsdemux) finds a seek's place by searching the blocks it pulls
-// for pack headers, but misses a header that starts in a block's last bytes and goes on past it:
-// its search then widens, runs to its recursion limit and fails the seek keeping its sink pad's
+// for pack headers. It tells a header by its first 12 bytes and stops looking 12 bytes before a
+// block's end, but takes a header as one only when the block holds it whole: one that starts just
+// before that point and goes on past the block's end is missed, its next block starting after it.
+// Its search then widens, runs to its recursion limit and fails the seek keeping its sink pad's
 // stream lock, so the channel never plays again and cannot be stopped. While the pipeline seeks,
 // a block ends before such a header instead, and the demuxer's next block starts ahead of it.
-constexpr gsize kPackHeaderSpan = 24; // a pack header and its longest stuffing
+constexpr gsize kPackScanTail = 12;   // bytes the demuxer does not start a header in
+constexpr gsize kPackHeaderSpan = 24; // a pack header with its longest stuffing, and more
 constexpr guint8 kPackStartCode[] = {0x00, 0x00, 0x01, 0xba};
 
-// Where a pack start code (or the part of one the data ends in) begins within the last
-// kPackHeaderSpan bytes of data; size when none does.
-gsize PackHeaderInTail(const guint8* data, gsize size) {
-    for (gsize at = size > kPackHeaderSpan ? size - kPackHeaderSpan : 0; at < size; ++at) {
-        const gsize n = std::min<gsize>(sizeof kPackStartCode, size - at);
-        if (std::memcmp(data + at, kPackStartCode, n) == 0)
+// Where in data a pack header starts that the demuxer would look at but not find whole; size
+// when none does.
+gsize PackHeaderCutOff(const guint8* data, gsize size) {
+    if (size < 2 * kPackHeaderSpan)
+        return size;
+    for (gsize at = size - kPackHeaderSpan; at <= size - kPackScanTail; ++at)
+        if (std::memcmp(data + at, kPackStartCode, sizeof kPackStartCode) == 0)
             return at;
-    }
     return size;
 }
 
@@ -495,9 +498,9 @@ GstPadProbeReturn ChannelPipeline::OnProgramDemuxPull(GstPad*, GstPadProbeInfo* 
     if (buffer == nullptr || !gst_buffer_map(buffer, &map, GST_MAP_READ))
         return GST_PAD_PROBE_OK;
     const gsize size = map.size;
-    const gsize cut = PackHeaderInTail(map.data, size);
+    const gsize cut = PackHeaderCutOff(map.data, size);
     gst_buffer_unmap(buffer, &map);
-    if (cut == size || cut <= kPackHeaderSpan)
+    if (cut == size)
         return GST_PAD_PROBE_OK;
     GST_PAD_PROBE_INFO_DATA(info) = gst_buffer_copy_region(buffer, GST_BUFFER_COPY_ALL, 0, cut);
     gst_buffer_unref(buffer);
