@@ -2,11 +2,13 @@
 // converter, source branches built by route (decodebin for video or a still, or an ASF demuxer
 // with a decodebin per stream), the chain of each decoded video or still stream (StreamChains),
 // a black picture for a file without video, an audio branch with a volume element, the bounded
-// preroll, the filtered bus.
+// preroll, the filtered bus, the bounded release.
 //
-// Threads: every public operation runs on the window thread. The pad callbacks run on GStreamer's
-// streaming threads and touch only the fields under branchMutex_; they never wait for the window
-// thread. The bus keeps only the messages the graph builder reads (its sync handler drops others).
+// Threads: every public operation runs on the window thread; Release stops the pipeline on a
+// thread of its own. The pad callbacks run on GStreamer's streaming threads and touch only the
+// fields under branchMutex_ (the program stream demuxer's pull probe reads seeker_, atomic); they
+// never wait for the window thread. The bus keeps only the messages the graph builder reads (its
+// sync handler drops others).
 #pragma once
 
 #include <atomic>
@@ -37,13 +39,13 @@ public:
     static std::unique_ptr<ChannelPipeline> Create(int channel);
     ~ChannelPipeline();
     ChannelPipeline(const ChannelPipeline&) = delete;
+    ChannelPipeline& operator=(const ChannelPipeline&) = delete;
 
     // Stops the pipeline (to NULL) on a thread of its own and deletes it, waiting at most
     // `bound`. False when the stop did not end in time: a demuxer that kept a streaming lock never
     // lets it. The pipeline is then left to that thread, which deletes it should the stop ever end:
     // one wedged pipeline leaks, rather than the window thread waiting for ever.
     static bool Release(std::unique_ptr<ChannelPipeline> pipeline, std::chrono::milliseconds bound);
-    ChannelPipeline& operator=(const ChannelPipeline&) = delete;
 
     // Puts the renderer (named as it is) into the pipeline behind a videoconvert.
     HRESULT AddRenderer(GstElement* renderer);
