@@ -63,7 +63,8 @@ public:
     HRESULT DrawEffect(gfx::Device& device);
     HRESULT Render(gfx::Device& device);
 
-    // The end of every frame: looping channels at their end move to the next playlist entry.
+    // The end of every frame: the schedule changes a channel's entries where a rule says so;
+    // looping channels at their end move to the next playlist entry.
     void StepPlaylists(gfx::Device& device);
 
     // The frame in the three stages (every channel's pass, the composition, the colour pass)
@@ -123,6 +124,8 @@ private:
     // size (ChannelBuild.cpp).
     void FollowFrameSizes(gfx::Device& device);
     void BringTargetUpToDate(gfx::Device& device, int channel);
+    // Release and rebuild for the channel's new g_szChannelFile, its last picture kept meanwhile.
+    void ChangeChannelFile(gfx::Device& device, int channel);
     void DrawChannels(gfx::Device& device);
     void ComposeChannels(gfx::Device& device);
     void DrawFinalPass(gfx::Device& device);

@@ -34,6 +34,17 @@ bool SetInt(std::optional<int>& field, const std::string& v, int min, int max) {
     return true;
 }
 
+// The form of a --clock value; whether it names a real moment is the player's to say.
+bool ClockText(const std::string& v) {
+    const std::string form = "dddd-dd-ddTdd:dd:dd";
+    if (v.size() != 16 && v.size() != 19)
+        return false;
+    for (std::size_t i = 0; i < v.size(); ++i)
+        if (form[i] == 'd' ? (v[i] < '0' || v[i] > '9') : v[i] != form[i])
+            return false;
+    return true;
+}
+
 const std::vector<Switch>& Switches() {
     constexpr int kMaxCoord = 1 << 16;
     static const std::vector<Switch> table = {
@@ -88,6 +99,12 @@ const std::vector<Switch>& Switches() {
          [](Options& o, const std::string& v) {
              o.mixer = v;
              return v == "fused" || v == "reference";
+         }},
+        {"clock", true,
+         "=YYYY-MM-DDTHH:MM[:SS]  start the wall clock (schedule, date line) at that local time",
+         [](Options& o, const std::string& v) {
+             o.clock = v;
+             return ClockText(v);
          }},
         {"help", false, "show this help and exit",
          [](Options& o, const std::string&) { return o.help = true; }},

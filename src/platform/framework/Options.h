@@ -23,6 +23,7 @@ struct Options {
     std::string audioSink;
     std::optional<int> maxFps; // 0: uncapped
     std::string mixer;         // "fused", "reference", or empty: as the environment says
+    std::string clock;         // the wall clock's start, "YYYY-MM-DDTHH:MM[:SS]"; empty: now
     bool help = false;
     bool version = false;
     std::string requestedProfile; // empty when no argument names one
