@@ -1,8 +1,10 @@
-// The clock is a function so that a test can step it; --clock wraps the steady clock.
+// The clock is a function so that a test can step it; --clock follows the application time, so a
+// run with --fixed-fps sees the same wall clock at the same frame every time.
 #include "schedule/WallClock.h"
 
 #include <chrono>
 
+#include "platform/framework/Framework.h"
 #include "schedule/LocalCalendar.h"
 #include "schedule/ScheduleRules.h"
 
@@ -13,11 +15,6 @@ WallClock g_clock;
 double SystemNow() {
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count();
-}
-
-double SteadyNow() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
 } // namespace
@@ -31,8 +28,7 @@ double WallNow() {
 }
 
 void StartWallClockAt(double instant) {
-    const double steadyStart = SteadyNow();
-    g_clock = [instant, steadyStart] { return instant + (SteadyNow() - steadyStart); };
+    g_clock = [instant] { return instant + framework::GetTime(); };
 }
 
 std::optional<double> ParseClockStart(const std::string& text) {

@@ -20,6 +20,8 @@ struct Options {
     bool headless = false;
     std::optional<long> frames;
     std::string screenshot;
+    std::vector<long> screenshotFrames; // also written as FILE-N.png, frames counted from 0
+    std::optional<int> fixedFps;        // each frame advances the application time by 1/N s
     std::string audioSink;
     std::optional<int> maxFps; // 0: uncapped
     std::string mixer;         // "fused", "reference", or empty: as the environment says
