@@ -115,8 +115,7 @@ protected:
         if (step.action == StepAction::Switch)
             playing_ = step.path;
         // A rule's entry ends into the schedule's hands even without the channel's loop flag.
-        if (Playing() != "own.png")
-            EXPECT_TRUE(ScheduleWatches(kChannel));
+        EXPECT_TRUE(Playing() == "own.png" || ScheduleWatches(kChannel)) << Playing();
     }
 
     std::string Playing() const { return playing_.substr(playing_.rfind('/') + 1); }
