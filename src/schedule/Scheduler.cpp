@@ -83,7 +83,8 @@ bool Scheduler::Playable(const ScheduleRule& rule) {
     return playable;
 }
 
-Holding Scheduler::Winner(int channel, const LocalCalendar& calendar, double now) {
+Holding Scheduler::Winner(int channel, double now) {
+    const LocalCalendar& calendar = *calendar_;
     Holding best;
     for (const ScheduleRule& rule : rules_) {
         if (rule.channel != channel)
@@ -102,10 +103,11 @@ Holding Scheduler::Winner(int channel, const LocalCalendar& calendar, double now
 }
 
 void Scheduler::Resolve(double now) {
-    const LocalCalendar calendar(now - 2 * kDay, now + 2 * kDay);
+    calendar_.emplace(now - 2 * kDay, now + 2 * kDay);
+    const LocalCalendar& calendar = *calendar_;
     playable_.clear();
     for (int c = 0; c < 4; ++c)
-        winner_[c] = Winner(c, calendar, now);
+        winner_[c] = Winner(c, now);
     // At least once a local day, so days not yet looked at are.
     nextChange_ = calendar.FirstReach(calendar.DayOf(now) + 1, 0);
     for (const ScheduleRule& rule : rules_)
@@ -133,8 +135,7 @@ bool Scheduler::Drives(int channel) const {
 }
 
 bool Scheduler::StillHolds(const ScheduleRule& rule, double now) {
-    const LocalCalendar calendar(now - 2 * kDay, now + kDay);
-    const auto occurrence = HoldingOccurrence(rule, calendar, now);
+    const auto occurrence = HoldingOccurrence(rule, *calendar_, now);
     if (!occurrence || !Playable(rule))
         return false;
     const auto passed = passed_.find(rule.key);
@@ -185,8 +186,7 @@ ScheduleStep Scheduler::NextEntry(Database& db, int channel, double now) {
     if (next >= n && rule.mode != RuleMode::Loop) {
         passed_[rule.key] = winner_[channel].occurrence.start;
         resume_.erase(rule.key);
-        const LocalCalendar calendar(now - 2 * kDay, now + kDay);
-        winner_[channel] = Winner(channel, calendar, now);
+        winner_[channel] = Winner(channel, now);
         if (winner_[channel].rule == nullptr)
             return ReturnToOwnPlaylist(db, channel);
         return Enter(channel, *winner_[channel].rule);
@@ -203,6 +203,8 @@ ScheduleStep Scheduler::NextEntry(Database& db, int channel, double now) {
 }
 
 ScheduleStep Scheduler::Step(Database& db, int channel, bool atEnd, double now) {
+    if (!calendar_)
+        return {}; // never refreshed: no rules read yet
     ChannelState& state = channels_[channel];
     const ScheduleRule* want = winner_[channel].rule;
     const long long wantKey = want != nullptr ? want->key : kOwnPlaylist;

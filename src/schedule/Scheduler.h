@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -58,7 +59,7 @@ private:
     };
 
     void Resolve(double now);
-    Holding Winner(int channel, const LocalCalendar& calendar, double now);
+    Holding Winner(int channel, double now);
     bool Playable(const ScheduleRule& rule);
     const ScheduleRule* Find(long long key) const;
     bool StillHolds(const ScheduleRule& rule, double now);
@@ -68,6 +69,8 @@ private:
     void Leave(int channel, bool entryEnded);
 
     std::vector<ScheduleRule> rules_;
+    // Made at each resolution; it covers the days around every moment before the next one.
+    std::optional<LocalCalendar> calendar_;
     bool loaded_ = false;
     unsigned long editsSeen_ = 0;
     double resolvedAt_ = 0;
