@@ -348,6 +348,11 @@ TEST_F(SchedulerTest, TheViewsTellWhatPlaysWhyAndTheWeekAhead) {
               (std::vector<std::string>{"1", "1", "lunch", "loop", "1", "2026-12-14 13:00:00"}));
     EXPECT_EQ(now[2], (std::vector<std::string>{"2", "NULL", "NULL", "NULL", "NULL",
                                                 "2026-12-14 13:00:00"}));
+    // As a statement over the socket gets them.
+    std::vector<std::string> sent;
+    EXPECT_EQ(
+        RunRemoteStatements(g_Database, "SELECT channel, name FROM v_schedule_now", {}, &sent), "");
+    EXPECT_EQ(sent, (std::vector<std::string>{"0|", "1|lunch", "2|", "3|"}));
     EXPECT_EQ(
         Rows("SELECT reason FROM v_schedule_now WHERE channel = 0"),
         (std::vector<std::vector<std::string>>{{"no rule holds: the channel's own playlist"}}));
