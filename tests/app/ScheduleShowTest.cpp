@@ -108,4 +108,48 @@ TEST(ScheduleShow, ARuleSwitchesChannelOneWithinAFrameOfItsStartAndEnd) {
     }
 }
 
+// A profile made before schedules (the seed's tables only) plays as it did, and gets the
+// schedule's tables, empty, while the seed's tables keep their layout.
+TEST(ScheduleShow, AProfileWithoutTheScheduleGetsItsTablesAndPlaysAsBefore) {
+    TempDir dir;
+    ScopedEnv host("U3_HOST_EXEC_PATH", (dir / "host").c_str());
+    ScopedEnv data("U3_APP_DATA_PATH", (dir / "data").c_str());
+    PlayerRun first = RunProgram(LUMIVEX_BIN, dir, {"--headless", "--frames=1"});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    std::string profile;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "data"))
+        if (entry.path().extension() == ".profile")
+            profile = entry.path().string();
+    const auto schema = [&] {
+        Database db;
+        EXPECT_EQ(db.OpenReadOnly(profile), 0);
+        Table rows;
+        db.GetTable("SELECT name, sql FROM sqlite_master WHERE name NOT LIKE '%schedule%' "
+                    "ORDER BY name",
+                    rows);
+        std::string text;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            text += std::string(rows.Value(r, 0)) + ": " + rows.Value(r, 1) + "\n";
+        db.GetTable("SELECT count(*) FROM sqlite_master WHERE name LIKE '%schedule%'", rows);
+        return std::make_pair(text, rows.Number(0, 0));
+    };
+    {
+        Database db;
+        ASSERT_EQ(db.Open(profile), 0);
+        ASSERT_EQ(db.Execute("DROP TABLE tb_schedule_entry; DROP TABLE tb_schedule"), 0);
+    }
+    const auto before = schema();
+    ASSERT_EQ(before.second, 0);
+    const PlayerRun run = RunProgram(LUMIVEX_BIN, dir, {"--headless", "--frames=30"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find("schedule"), std::string::npos) << run.err;
+    // The two stills of the default show each drew their one frame: built once, never switched.
+    const std::size_t shown = run.out.find("shown=");
+    ASSERT_NE(shown, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.substr(run.out.find(',', shown), 5), ",1,1,") << run.out;
+    const auto after = schema();
+    EXPECT_EQ(after.first, before.first);
+    EXPECT_EQ(after.second, 5) << "the two tables and their three triggers";
+}
+
 } // namespace
