@@ -2,7 +2,8 @@
 // show drawn by the built player in the same run (uncapped, headless):
 // - a frame without a boundary or an edit (the playlist step's hook for four channels);
 // - a resolution at a boundary, and a read of the rules after an edit over the socket's runner;
-// - a day of frames at 60 fps with every boundary of that day, per frame.
+// - a day of frames at 60 fps with every boundary of that day, per frame;
+// - and, for the record, one read of v_schedule_week (on request, never in a frame).
 // Goal: under 1 % of a frame for the frames of a day.
 // Usage: bench_schedule_resolution [RULES]
 #include <chrono>
@@ -58,6 +59,7 @@ void MakeRules(int count, const std::string& file) {
                                  c, SqlText(file).c_str());
     CreateScheduleTables(g_Database);
     InstallScheduleViews(g_Database);
+    InstallScheduleViewSources();
     std::mt19937 random(7);
     const char* modes[] = {"loop", "once", "interrupt"};
     const char* days[] = {"12345", "67", "1234567", "135", "246"};
@@ -76,6 +78,12 @@ void MakeRules(int count, const std::string& file) {
                                      i, SqlText(file).c_str());
     }
     g_Database.Execute("COMMIT");
+}
+
+double LoadAverage() {
+    double load = 0;
+    std::ifstream("/proc/loadavg") >> load;
+    return load;
 }
 
 void Hook() {
@@ -127,6 +135,15 @@ int main(int argc, char** argv) {
     }
     const double edit = Seconds(start) / kEdits;
 
+    // The week ahead as v_schedule_week reads it (on request only, never in a frame).
+    constexpr int kWeekReads = 5;
+    Table week;
+    start = Clock::now();
+    for (int i = 0; i < kWeekReads; ++i)
+        g_Database.GetTable("SELECT count(*) FROM v_schedule_week", week);
+    const double weekRead = Seconds(start) / kWeekReads;
+    const long long weekRows = week.Number(0, 0);
+
     // A whole day at 60 fps.
     const double dayStart = *ParseClockStart("2026-12-15T00:00:00");
     now = dayStart;
@@ -146,8 +163,10 @@ int main(int argc, char** argv) {
     std::printf("boundary: %.1f us = %.2f %% of a frame\n", boundary * 1e6, boundary / frame * 100);
     std::printf("edit (rules read again): %.1f us = %.2f %% of a frame\n", edit * 1e6,
                 edit / frame * 100);
+    std::printf("v_schedule_week read: %lld rows in %.1f ms\n", weekRows, weekRead * 1e3);
     std::printf("a day at 60 fps: %ld frames, %ld boundaries, %.3f us a frame = %.4f %% of a "
                 "frame (goal < 1 %%)\n",
                 frames, boundaries, day * 1e6, day / frame * 100);
+    std::printf("load average at the end: %.1f\n", LoadAverage());
     return 0;
 }
