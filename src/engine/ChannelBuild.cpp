@@ -164,7 +164,13 @@ void VideoEngine::ApplyChannelVolume(int channel) {
         graph[channel]->SetVolume(GraphVolume(mute[channel], volume[channel]));
 }
 
+// A rule's entry goes back to where the channel was at the loss, kept in position.
 void VideoEngine::RestoreChannelPosition(int channel) {
+    if (scheduledEntry_[channel]) {
+        if (graph[channel] != nullptr)
+            graph[channel]->SetPositionPercent(position[channel]);
+        return;
+    }
     Table rows;
     g_Database.GetTable(FormatString("SELECT curpos FROM tb_control WHERE ((channel = %d) AND "
                                      "(curfile = 1)) ",
@@ -182,9 +188,10 @@ HRESULT VideoEngine::SaveAndRelease(gfx::Device& /*device*/) {
             if (duration[c] != 0.0)
                 position[c] = graph[c]->GetPosition() * 100.0 / duration[c];
         }
-        g_Database.ExecuteFormat(
-            "UPDATE tb_control SET curpos = %lf WHERE (channel = %d) AND (curfile = 1)",
-            position[c], c);
+        if (!scheduledEntry_[c])
+            g_Database.ExecuteFormat(
+                "UPDATE tb_control SET curpos = %lf WHERE (channel = %d) AND (curfile = 1)",
+                position[c], c);
         g_Database.ExecuteFormat(
             "UPDATE tb_control SET mute = %d WHERE (channel = %d) AND (curfile = 1)",
             mute[c] ? 1 : 0, c);
@@ -218,9 +225,11 @@ void VideoEngine::ReleaseAll() {
 }
 
 HRESULT VideoEngine::ReleaseChannel(gfx::Device& /*device*/, int channel) {
-    g_Database.ExecuteFormat(
-        "UPDATE tb_control SET curpos = %lf WHERE ((channel = %d) AND (curfile = 1))",
-        position[channel], channel);
+    // A rule's entry is no row of the playlist: its position is not the playlist's to keep.
+    if (!scheduledEntry_[channel])
+        g_Database.ExecuteFormat(
+            "UPDATE tb_control SET curpos = %lf WHERE ((channel = %d) AND (curfile = 1))",
+            position[channel], channel);
     g_Database.ExecuteFormat(
         "UPDATE tb_control SET mute = %d WHERE ((channel = %d) AND (curfile = 1))",
         mute[channel] ? 1 : 0, channel);
@@ -317,7 +326,7 @@ void VideoEngine::StepPlaylists(gfx::Device& device) {
         if (step.action == StepAction::Switch) {
             g_szChannelFile[c] = step.path;
             deviceIndex[c] = step.device;
-            ChangeChannelFile(device, c);
+            ChangeChannelFile(device, c, !step.ownPlaylist);
             continue;
         }
         if (!atEnd)
@@ -327,18 +336,19 @@ void VideoEngine::StepPlaylists(gfx::Device& device) {
             graph[c]->SetPositionPercent(0);
             continue;
         }
-        ChangeChannelFile(device, c);
+        ChangeChannelFile(device, c, false);
     }
 }
 
 // The screen keeps the last picture of the file until the next one is drawn.
-void VideoEngine::ChangeChannelFile(gfx::Device& device, int channel) {
+void VideoEngine::ChangeChannelFile(gfx::Device& device, int channel, bool scheduled) {
     if (ChannelDrawable(channel)) {
         BringTargetUpToDate(device, channel);
         if (heldPicture_[channel] == nullptr)
             heldPicture_[channel] = std::move(channelTexture[channel]);
     }
     ReleaseChannel(device, channel);
+    scheduledEntry_[channel] = scheduled;
     RebuildChannel(device, channel);
 }
 

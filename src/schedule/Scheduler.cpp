@@ -162,8 +162,8 @@ ScheduleStep Scheduler::ReturnToOwnPlaylist(Database& db, int channel) {
                              channel),
                 rows);
     if (rows.rowCount() == 0 || rows.Value(0, 0) == nullptr)
-        return {StepAction::Switch, g_szDefaultFile[channel], 0};
-    return {StepAction::Switch, rows.Value(0, 0), static_cast<int>(rows.Number(0, 1))};
+        return {StepAction::Switch, g_szDefaultFile[channel], 0, true};
+    return {StepAction::Switch, rows.Value(0, 0), static_cast<int>(rows.Number(0, 1)), true};
 }
 
 void Scheduler::Leave(int channel, bool entryEnded) {

@@ -27,6 +27,7 @@ struct ScheduleStep {
     StepAction action = StepAction::AsBefore;
     std::string path;
     int device = 0;
+    bool ownPlaylist = false; // the switch goes back to the channel's own playlist
 };
 
 class Scheduler {

@@ -106,6 +106,26 @@ TEST(ScheduleShow, ARuleSwitchesChannelOneWithinAFrameOfItsStartAndEnd) {
         EXPECT_EQ(got, want) << "frame " << frame << " shows " << Name(got) << ", not "
                              << Name(want);
     }
+
+    // Ended while the rule plays: the channel's own playlist row is as it was, its position too.
+    {
+        Database db;
+        ASSERT_EQ(db.Open(profile), 0);
+        ASSERT_EQ(db.Execute("UPDATE tb_control SET curpos = 0 WHERE channel = 1"), 0);
+    }
+    const PlayerRun during =
+        RunProgram(LUMIVEX_BIN, dir,
+                   {"--headless", "--width=320", "--height=192", "--fixed-fps=10", "--frames=400",
+                    "--clock=2026-12-14T11:59:50"});
+    ASSERT_EQ(during.exitCode, 0) << during.err;
+    Database db;
+    ASSERT_EQ(db.OpenReadOnly(profile), 0);
+    Table rows;
+    db.GetTable("SELECT path, curfile, curpos FROM tb_control WHERE channel = 1", rows);
+    ASSERT_EQ(rows.rowCount(), 1);
+    EXPECT_EQ(std::string(rows.Value(0, 0)), own);
+    EXPECT_EQ(std::string(rows.Value(0, 1)), "1");
+    EXPECT_EQ(std::string(rows.Value(0, 2)), "0.0");
 }
 
 // A profile made before schedules (the seed's tables only) plays as it did, and gets the
