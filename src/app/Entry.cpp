@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 
 #include "app/DeviceCallbacks.h"
@@ -13,11 +14,14 @@
 #include "engine/EngineReports.h"
 #include "engine/VideoEngine.h"
 #include "media/MediaSettings.h"
+#include "panel/DateTime.h"
 #include "panel/Panel.h"
 #include "platform/framework/Framework.h"
 #include "platform/framework/Options.h"
 #include "platform/os/MessageBox.h"
 #include "platform/os/ShutdownSignals.h"
+#include "schedule/Scheduler.h"
+#include "schedule/WallClock.h"
 
 void* g_hInstance = nullptr;
 
@@ -36,6 +40,7 @@ bool LoadConfiguration(const std::string& requestedProfile) {
         os::ErrorBox("Cannot open configuration database!");
         return false;
     }
+    InstallScheduleViewSources();
     if (CreateVideoEngine())
         InstallEngineReports();
     BuildPanel();
@@ -69,6 +74,24 @@ struct RunEnd {
     }
 };
 
+// --clock: the schedule and the date line run from that moment on. False when the value names no
+// moment of the local wall clock.
+bool StartWallClock(const std::string& start) {
+    if (start.empty())
+        return true;
+    const auto instant = ParseClockStart(start);
+    if (!instant)
+        return false;
+    StartWallClockAt(*instant);
+    SetLocalTimeSource([] {
+        const auto now = static_cast<std::time_t>(WallNow());
+        std::tm local{};
+        localtime_r(&now, &local);
+        return local;
+    });
+    return true;
+}
+
 } // namespace
 
 int RunPlayer(void* hInstance, const std::string& program, const std::vector<std::string>& args,
@@ -85,6 +108,11 @@ int RunPlayer(void* hInstance, const std::string& program, const std::vector<std
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "%s: %s\nTry '%s --help' for the options.\n", program.c_str(),
                      parsed.error.c_str(), program.c_str());
+        return kExitUsage;
+    }
+    if (!StartWallClock(parsed.options.clock)) {
+        std::fprintf(stderr, "%s: bad value '%s' for option '--clock': no such date and time\n",
+                     program.c_str(), parsed.options.clock.c_str());
         return kExitUsage;
     }
     if (parsed.options.help) {

@@ -30,14 +30,14 @@ public:
         if (Claim())
             reply_.set_value(kClosingReply);
     }
-    std::future<std::string> Reply() { return reply_.get_future(); }
+    std::future<os::ControlReply> Reply() { return reply_.get_future(); }
     // True for the first caller only: the one that answers.
     bool Claim() { return !claimed_.exchange(true); }
-    void Answer(std::string line) { reply_.set_value(std::move(line)); }
+    void Answer(os::ControlReply reply) { reply_.set_value(std::move(reply)); }
 
 private:
     std::atomic<bool> claimed_ = false;
-    std::promise<std::string> reply_;
+    std::promise<os::ControlReply> reply_;
 };
 
 os::ControlSocket g_socket;
@@ -47,9 +47,9 @@ bool g_closing = false;
 
 // The listener thread. The posted task holds the only reference to the request, so a task that
 // is dropped unrun answers through the request's end.
-std::string RunOnWindowThread(std::string text) {
+os::ControlReply RunOnWindowThread(std::string text) {
     auto request = std::make_shared<Request>();
-    std::future<std::string> reply = request->Reply();
+    std::future<os::ControlReply> reply = request->Reply();
     {
         std::lock_guard lock(g_requestMutex);
         if (g_closing)
@@ -57,8 +57,11 @@ std::string RunOnWindowThread(std::string text) {
         g_inFlight = request;
     }
     framework::PostTask([request = std::move(request), text = std::move(text)] {
-        if (request->Claim())
-            request->Answer(OnCopyData(text));
+        if (request->Claim()) {
+            std::vector<std::string> rows;
+            std::string line = OnCopyData(text, &rows);
+            request->Answer({std::move(line), std::move(rows)});
+        }
     });
     return reply.get();
 }

@@ -6,12 +6,14 @@
 #include "database/Profile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "database/Database.h"
 #include "database/DatabaseCopy.h"
+#include "database/ScheduleTables.h"
 #include "database/Schema.h"
 #include "platform/StringFormat.h"
 #include "platform/os/DurableFile.h"
@@ -197,9 +199,18 @@ bool CreateProfile() {
     return false;
 }
 
-} // namespace
+// The schedule's tables where the profile lacks them, and its views on this connection. Without
+// them the channels play their own playlists, as they always did: said, and the start goes on.
+void PrepareSchedule() {
+    std::string error;
+    if (!CreateScheduleTables(g_Database, &error) || !InstallScheduleViews(g_Database, &error))
+        std::fprintf(stderr,
+                     "lumivex: the schedule of %s cannot be used (%s); every channel plays its "
+                     "own playlist\n",
+                     g_ProfilePath.c_str(), error.c_str());
+}
 
-bool OpenProfile() {
+bool OpenWorkingDatabase() {
     const std::string computer = os::ComputerName();
     const std::string user = os::UserName();
     if (!g_RequestedProfile.empty())
@@ -223,6 +234,15 @@ bool OpenProfile() {
     if (g_bNewProfile)
         return CreateProfile();
     return OpenComputedProfile();
+}
+
+} // namespace
+
+bool OpenProfile() {
+    if (!OpenWorkingDatabase())
+        return false;
+    PrepareSchedule();
+    return true;
 }
 
 bool IsDatabaseFile(const std::string& path) {

@@ -34,6 +34,27 @@ int Progress(void* context) {
     return guard->timedOut ? 1 : 0;
 }
 
+// sqlite3_exec's row callback; rows beyond the bound are left out, said in a last row.
+int CollectRow(void* context, int columns, char** values, char**) noexcept {
+    auto* collected = static_cast<std::pair<std::vector<std::string>*, std::size_t>*>(context);
+    try {
+        auto& [rows, bytes] = *collected;
+        if (bytes > kMaxRemoteRowBytes)
+            return 0;
+        std::string row;
+        for (int c = 0; c < columns; ++c) {
+            if (c > 0)
+                row += '|';
+            if (values[c] != nullptr)
+                row += values[c];
+        }
+        bytes += row.size() + 1;
+        rows->push_back(bytes > kMaxRemoteRowBytes ? "(more rows were left out)" : std::move(row));
+    } catch (...) {
+    }
+    return 0;
+}
+
 double SteadySeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -42,7 +63,7 @@ double SteadySeconds() {
 } // namespace
 
 std::string RunRemoteStatements(Database& database, const std::string& text,
-                                const RemoteLimits& limits) {
+                                const RemoteLimits& limits, std::vector<std::string>* rows) {
     sqlite3* connection = database.Handle();
     if (connection == nullptr)
         return "there is no profile database";
@@ -54,7 +75,9 @@ std::string RunRemoteStatements(Database& database, const std::string& text,
     sqlite3_set_authorizer(connection, Authorize, &guard);
     sqlite3_progress_handler(connection, kStepsBetweenChecks, Progress, &guard);
     char* message = nullptr;
-    const int rc = sqlite3_exec(connection, text.c_str(), nullptr, nullptr, &message);
+    std::pair<std::vector<std::string>*, std::size_t> collected{rows, 0};
+    const int rc = sqlite3_exec(connection, text.c_str(), rows != nullptr ? CollectRow : nullptr,
+                                &collected, &message);
     sqlite3_progress_handler(connection, 0, nullptr, nullptr);
     sqlite3_set_authorizer(connection, nullptr, nullptr);
 

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class Database;
 
@@ -18,6 +19,10 @@ struct RemoteLimits {
 
 // Runs the statements of text in order until the first that fails (as Database::Execute), the
 // guards in place only meanwhile. Empty when all ran; else SQLite's message, with what the
-// guards did added. A transaction the text left open is rolled back.
+// guards did added. A transaction the text left open is rolled back. rows, when given, receives
+// the rows the statements returned, one text a row: the values joined by '|', NULL as nothing (as
+// the sqlite3 shell lists them), at most kMaxRemoteRowBytes in all.
 std::string RunRemoteStatements(Database& database, const std::string& text,
-                                const RemoteLimits& limits = {});
+                                const RemoteLimits& limits = {},
+                                std::vector<std::string>* rows = nullptr);
+constexpr std::size_t kMaxRemoteRowBytes = 4 << 20;

@@ -1,4 +1,5 @@
-// CreateSchema: pragmas, the seven tables, the two logging triggers and every default row, in the
+// CreateSchema: pragmas, the seven tables, the two logging triggers and every default row, then the
+// schedule's empty tables (ScheduleTables.h), in the
 // order later readers rely on (tb_control keys 1..4 for channels 0..3, tb_shader in catalogue
 // order). The logKey rule max + 100 gives 1 on an empty log (NULL lets SQLite pick the next id).
 // SchemaProblem: what a profile must hold before any reader may use it.
@@ -7,6 +8,7 @@
 #include "paths/FileTable.h"
 #include "database/Database.h"
 #include "database/DatabaseCopy.h"
+#include "database/ScheduleTables.h"
 #include "catalogue/TechniqueCatalogue.h"
 #include "platform/StringFormat.h"
 
@@ -127,6 +129,13 @@ void CreateSwitch(SchemaRun& run) {
     }
 }
 
+// The schedule's tables, empty: part of every new profile.
+void CreateSchedule(SchemaRun& run) {
+    std::string error;
+    if (!CreateScheduleTables(g_Database, &error) && run.failed++ == 0)
+        run.firstError = error;
+}
+
 } // namespace
 
 const char* DefaultLanguageName(int index) {
@@ -146,6 +155,7 @@ bool CreateSchema(std::string* error) {
     CreateLanguages(run);
     CreateTickerAndOthers(run);
     CreateSwitch(run);
+    CreateSchedule(run);
     run("COMMIT");
     if (run.failed == 0)
         return true;

@@ -1,5 +1,6 @@
 // The profile database's tables, triggers and default rows, built in an empty working database
-// when a profile file is created. The only place the table layouts are defined.
+// when a profile file is created. The only place the seed's table layouts are defined (the
+// schedule's tables are in ScheduleTables.h).
 #pragma once
 
 // Number of tb_shader rows the panel lists (the panel reloads it from the profile).

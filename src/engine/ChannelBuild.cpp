@@ -1,7 +1,8 @@
 // Building and releasing the channels: the whole set at every device reset and loss, one channel
 // when its current file changes, and the playlist step that drives that change for looping
-// channels. A channel's file that cannot be opened is replaced by the third default file. The
-// effect is loaded at every build and again at a rebuild only when its file changed.
+// channels, or the schedule (schedule/Scheduler.h) for any channel. A channel's file that cannot be
+// opened is replaced by the third default file. The effect is loaded at every build and again at a
+// rebuild only when its file changed.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -14,6 +15,7 @@
 #include "engine/VideoEngine.h"
 #include "platform/StringFormat.h"
 #include "platform/os/MessageBox.h"
+#include "schedule/Scheduler.h"
 
 namespace {
 
@@ -162,7 +164,13 @@ void VideoEngine::ApplyChannelVolume(int channel) {
         graph[channel]->SetVolume(GraphVolume(mute[channel], volume[channel]));
 }
 
+// A rule's entry goes back to where the channel was at the loss, kept in position.
 void VideoEngine::RestoreChannelPosition(int channel) {
+    if (scheduledEntry_[channel]) {
+        if (graph[channel] != nullptr)
+            graph[channel]->SetPositionPercent(position[channel]);
+        return;
+    }
     Table rows;
     g_Database.GetTable(FormatString("SELECT curpos FROM tb_control WHERE ((channel = %d) AND "
                                      "(curfile = 1)) ",
@@ -180,9 +188,10 @@ HRESULT VideoEngine::SaveAndRelease(gfx::Device& /*device*/) {
             if (duration[c] != 0.0)
                 position[c] = graph[c]->GetPosition() * 100.0 / duration[c];
         }
-        g_Database.ExecuteFormat(
-            "UPDATE tb_control SET curpos = %lf WHERE (channel = %d) AND (curfile = 1)",
-            position[c], c);
+        if (!scheduledEntry_[c])
+            g_Database.ExecuteFormat(
+                "UPDATE tb_control SET curpos = %lf WHERE (channel = %d) AND (curfile = 1)",
+                position[c], c);
         g_Database.ExecuteFormat(
             "UPDATE tb_control SET mute = %d WHERE (channel = %d) AND (curfile = 1)",
             mute[c] ? 1 : 0, c);
@@ -216,9 +225,11 @@ void VideoEngine::ReleaseAll() {
 }
 
 HRESULT VideoEngine::ReleaseChannel(gfx::Device& /*device*/, int channel) {
-    g_Database.ExecuteFormat(
-        "UPDATE tb_control SET curpos = %lf WHERE ((channel = %d) AND (curfile = 1))",
-        position[channel], channel);
+    // A rule's entry is no row of the playlist: its position is not the playlist's to keep.
+    if (!scheduledEntry_[channel])
+        g_Database.ExecuteFormat(
+            "UPDATE tb_control SET curpos = %lf WHERE ((channel = %d) AND (curfile = 1))",
+            position[channel], channel);
     g_Database.ExecuteFormat(
         "UPDATE tb_control SET mute = %d WHERE ((channel = %d) AND (curfile = 1))",
         mute[channel] ? 1 : 0, channel);
@@ -309,20 +320,36 @@ void VideoEngine::BringTargetUpToDate(gfx::Device& device, int channel) {
 
 void VideoEngine::StepPlaylists(gfx::Device& device) {
     for (int c = 0; c < kChannelCount; ++c) {
-        if (!loop[c] || !ChannelDrawable(c) || graph[c]->CheckEvent() != 2)
+        const bool watched = ChannelDrawable(c) && (loop[c] || ScheduleWatches(c));
+        const bool atEnd = watched && graph[c]->CheckEvent() == 2;
+        const ScheduleStep step = ScheduledStep(c, atEnd);
+        if (step.action == StepAction::Switch) {
+            g_szChannelFile[c] = step.path;
+            deviceIndex[c] = step.device;
+            ChangeChannelFile(device, c, !step.ownPlaylist);
+            continue;
+        }
+        if (!atEnd)
             continue;
         // A playlist of one entry starts its file again.
-        if (!AdvancePlaylist(c, 8, 11)) {
+        if (step.action == StepAction::Restart || !AdvancePlaylist(c, 8, 11)) {
             graph[c]->SetPositionPercent(0);
             continue;
         }
-        // The screen keeps the last picture of this file until the next one is drawn.
-        BringTargetUpToDate(device, c);
-        if (heldPicture_[c] == nullptr)
-            heldPicture_[c] = std::move(channelTexture[c]);
-        ReleaseChannel(device, c);
-        RebuildChannel(device, c);
+        ChangeChannelFile(device, c, false);
     }
+}
+
+// The screen keeps the last picture of the file until the next one is drawn.
+void VideoEngine::ChangeChannelFile(gfx::Device& device, int channel, bool scheduled) {
+    if (ChannelDrawable(channel)) {
+        BringTargetUpToDate(device, channel);
+        if (heldPicture_[channel] == nullptr)
+            heldPicture_[channel] = std::move(channelTexture[channel]);
+    }
+    ReleaseChannel(device, channel);
+    scheduledEntry_[channel] = scheduled;
+    RebuildChannel(device, channel);
 }
 
 long VideoEngine::FramesDropped(int channel) const {

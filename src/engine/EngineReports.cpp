@@ -15,7 +15,8 @@ void FillEngineLiveState(ProfileLiveState& state) {
     for (int c = 0; c < kChannelCount; ++c) {
         const auto index = static_cast<std::size_t>(c);
         state.volume[index] = engine->volume[index];
-        if (engine->graph[index] == nullptr)
+        // A schedule rule's entry plays: the playlist's row keeps its own position.
+        if (engine->graph[index] == nullptr || engine->PlaysScheduledEntry(c))
             continue;
         const double duration = engine->graph[index]->GetDuration();
         if (duration != 0.0)

@@ -63,7 +63,8 @@ public:
     HRESULT DrawEffect(gfx::Device& device);
     HRESULT Render(gfx::Device& device);
 
-    // The end of every frame: looping channels at their end move to the next playlist entry.
+    // The end of every frame: the schedule changes a channel's entries where a rule says so;
+    // looping channels at their end move to the next playlist entry.
     void StepPlaylists(gfx::Device& device);
 
     // The frame in the three stages (every channel's pass, the composition, the colour pass)
@@ -74,6 +75,9 @@ public:
     // Frames of the channel's media drawn by its channel pass, and frames the renderer dropped
     // as late or refused, since the engine was made.
     long FramesShown(int channel) const { return framesShown_[channel]; }
+    // True while the channel plays an entry of a schedule rule, not its own playlist: its
+    // position is kept out of the playlist's current row.
+    bool PlaysScheduledEntry(int channel) const { return scheduledEntry_[channel]; }
     long FramesDropped(int channel) const;
 
     std::unique_ptr<gfx::Effect> effect;
@@ -123,6 +127,9 @@ private:
     // size (ChannelBuild.cpp).
     void FollowFrameSizes(gfx::Device& device);
     void BringTargetUpToDate(gfx::Device& device, int channel);
+    // Release and rebuild for the channel's new g_szChannelFile, its last picture kept meanwhile;
+    // scheduled: the new file is a schedule rule's entry.
+    void ChangeChannelFile(gfx::Device& device, int channel, bool scheduled);
     void DrawChannels(gfx::Device& device);
     void ComposeChannels(gfx::Device& device);
     void DrawFinalPass(gfx::Device& device);
@@ -147,6 +154,7 @@ private:
     // Frames the renderer had written when the channel was last composed.
     std::array<long, kChannelCount> lastFrameShown_{-1, -1, -1, -1};
     std::array<long, kChannelCount> framesShown_{};
+    std::array<bool, kChannelCount> scheduledEntry_{};
     std::array<long, kChannelCount> droppedBefore_{}; // of graphs already released
     std::array<long, kChannelCount> overwritten_{};   // written but replaced before drawn
     // The effect's file as the effect was loaded, so a rebuild loads only a changed file.

@@ -8,9 +8,9 @@
 #include "panel/PanelSettings.h"
 #include "panel/Ticker.h"
 
-std::string OnCopyData(std::string_view text) {
+std::string OnCopyData(std::string_view text, std::vector<std::string>* rows) {
     const StoredLiveSettings before = ReadStoredLiveSettings();
-    const std::string error = RunRemoteStatements(g_Database, std::string(text));
+    const std::string error = RunRemoteStatements(g_Database, std::string(text), {}, rows);
     // Also after a failure: what the text changed before it failed is in the profile.
     ReloadTickerText();
     ApplyChangedSettings(before, ReadStoredLiveSettings());

@@ -6,10 +6,12 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The reply: "OK", or "ERROR " and SQLite's message (with what the guards of
-// database/RemoteStatements.h did). The ticker is reloaded either way.
-std::string OnCopyData(std::string_view text);
+// database/RemoteStatements.h did). The ticker is reloaded either way. rows, when given, receives
+// the rows the statements returned (database/RemoteStatements.h).
+std::string OnCopyData(std::string_view text, std::vector<std::string>* rows = nullptr);
 
 // tb_ticker.script into g_szTicker and the ticker edit box; without a row (or with a NULL script)
 // the ticker keeps its text. The ticker's position is not changed.

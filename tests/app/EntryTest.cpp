@@ -29,6 +29,17 @@ TEST(Entry, UnknownOptionIsRefusedWithExitCode2) {
     EXPECT_FALSE(std::filesystem::exists(dir / "host/kill.pid")) << "refused before start-up";
 }
 
+TEST(Entry, AClockThatNamesNoMomentIsRefusedWithExitCode2) {
+    TempDir dir;
+    ScopedEnv host("U3_HOST_EXEC_PATH", (dir / "host").c_str());
+    for (const char* clock : {"--clock=2026-02-30T12:00", "--clock=2026-12-14T24:00"}) {
+        auto run = RunPlayer(dir, {"--headless", clock});
+        EXPECT_EQ(run.exitCode, 2) << clock;
+        EXPECT_NE(run.err.find("for option '--clock'"), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "host/kill.pid")) << "refused before start-up";
+}
+
 TEST(Entry, HelpAndVersionPrintAndExit) {
     TempDir dir;
     auto help = RunPlayer(dir, {"--help"});

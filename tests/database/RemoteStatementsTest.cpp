@@ -85,6 +85,17 @@ TEST_F(RemoteStatements, EachTextRunsUntilItsFirstFailureAndNothingOfItStaysOpen
     EXPECT_FALSE(std::filesystem::exists(copy)) << "VACUUM INTO writes no file";
 }
 
+TEST_F(RemoteStatements, TheRowsOfEveryStatementComeBackAsTheShellListsThem) {
+    std::vector<std::string> rows;
+    EXPECT_EQ(RunRemoteStatements(db,
+                                  "INSERT INTO t VALUES ('x'), (NULL), (3); "
+                                  "SELECT a, typeof(a) FROM t ORDER BY rowid; SELECT 'done'",
+                                  {}, &rows),
+              "");
+    EXPECT_EQ(rows, (std::vector<std::string>{"x|text", "|null", "3|integer", "done"}));
+    ExpectGuardsGone();
+}
+
 TEST_F(RemoteStatements, ATextRunningPastItsTimeIsInterruptedAndTheClockIsLeftAlone) {
     double now = 100.0;
     int looks = 0;

@@ -69,8 +69,10 @@ TEST_F(SchemaTest, ColumnsHaveTheirDeclaredTypesInOrder) {
             ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         EXPECT_EQ(got, expected) << c.table;
     }
+    // The seed's two logging triggers, and the schedule's that keep its entries with their rules.
     EXPECT_EQ(Column("SELECT name FROM sqlite_master WHERE type = 'trigger' ORDER BY name"),
-              "delete_logger\nupdate_logger\n");
+              "delete_logger\nschedule_entry_rule\nschedule_entry_rule_update\n"
+              "schedule_rule_delete\nupdate_logger\n");
 }
 
 TEST_F(SchemaTest, NewProfileHoldsExactlyTheDefaultRows) {

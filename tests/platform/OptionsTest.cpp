@@ -28,10 +28,12 @@ TEST(ParseOptions, RequestedProfileIsTheFirstNonOption) {
 }
 
 TEST(ParseOptions, EverySwitchIsKnown) {
-    auto r = ParseOptions({"--windowed", "--fullscreen", "--width=1280", "--height=720",
-                           "--startx=-10", "--starty=20", "--vsync=0", "--adapter=1", "--headless",
-                           "--frames=120", "--screenshot=/tmp/x.png", "--audio-sink=fakesink",
-                           "--max-fps=30", "--mixer=reference", "--help", "--version"});
+    auto r =
+        ParseOptions({"--windowed", "--fullscreen", "--width=1280", "--height=720", "--startx=-10",
+                      "--starty=20", "--vsync=0", "--adapter=1", "--headless", "--frames=120",
+                      "--screenshot=/tmp/x.png", "--audio-sink=fakesink", "--max-fps=30",
+                      "--mixer=reference", "--help", "--version", "--clock=2026-12-14T11:59:50",
+                      "--fixed-fps=10", "--screenshot-frames=0,99,100"});
     ASSERT_EQ(r.error, "");
     const auto& o = r.options;
     EXPECT_TRUE(o.windowed && o.fullscreen && o.headless && o.help && o.version);
@@ -46,6 +48,10 @@ TEST(ParseOptions, EverySwitchIsKnown) {
     EXPECT_EQ(o.audioSink, "fakesink");
     EXPECT_EQ(o.maxFps, 30);
     EXPECT_EQ(o.mixer, "reference");
+    EXPECT_EQ(o.clock, "2026-12-14T11:59:50");
+    EXPECT_EQ(o.fixedFps, 10);
+    EXPECT_EQ(o.screenshotFrames, (std::vector<long>{0, 99, 100}));
+    EXPECT_EQ(ParseOptions({"--clock=2026-12-14T12:00"}).options.clock, "2026-12-14T12:00");
     EXPECT_EQ(ParseOptions({"--max-fps=0", "--mixer=fused"}).options.maxFps, 0);
     EXPECT_FALSE(ParseOptions({}).options.maxFps.has_value());
 }
@@ -69,6 +75,12 @@ TEST(ParseOptions, RefusesWithAMessageNamingTheOption) {
         {"--max-fps=-1", "bad value '-1' for option '--max-fps'"},
         {"--max-fps=fast", "bad value 'fast' for option '--max-fps'"},
         {"--mixer=quick", "bad value 'quick' for option '--mixer'"},
+        {"--clock=2026-12-14 12:00", "bad value '2026-12-14 12:00' for option '--clock'"},
+        {"--clock=12:00", "bad value '12:00' for option '--clock'"},
+        {"--fixed-fps=0", "bad value '0' for option '--fixed-fps'"},
+        {"--screenshot-frames=1,,2", "bad value '1,,2' for option '--screenshot-frames'"},
+        {"--screenshot-frames=5", "option '--screenshot-frames' needs '--screenshot=FILE.png' to "
+                                  "name its files"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseOptions({"profile.qpf", c.arg}).error, c.error) << c.arg;
@@ -79,6 +91,7 @@ TEST(UsageText, ListsEveryOption) {
     for (const char* name :
          {"--windowed", "--fullscreen", "--width=N", "--height=N", "--startx=N", "--starty=N",
           "--vsync=0|1", "--adapter=N", "--headless", "--frames=N", "--screenshot=FILE.png",
-          "--audio-sink=ELEMENT", "--max-fps=N", "--mixer=fused|reference", "--help", "--version"})
+          "--audio-sink=ELEMENT", "--max-fps=N", "--mixer=fused|reference", "--help", "--version",
+          "--clock=YYYY-MM-DDTHH:MM[:SS]", "--fixed-fps=N", "--screenshot-frames=N,M,..."})
         EXPECT_NE(text.find(name), std::string::npos) << name;
 }

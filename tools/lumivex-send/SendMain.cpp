@@ -28,7 +28,8 @@ constexpr std::chrono::seconds kReplyTimeout{30};
 constexpr const char* kUsage =
     "usage: lumivex-send [--socket PATH] SQL\n"
     "Runs SQL (one or more statements) on the profile of the running player and prints its\n"
-    "reply: OK, or ERROR and the reason. SQL '-' reads the statements from standard input.\n"
+    "reply: OK (then the rows the statements returned, one a line, values joined by '|'), or\n"
+    "ERROR and the reason. SQL '-' reads the statements from standard input.\n"
     "  --socket PATH  the player's control socket (default: host/control.sock of the player\n"
     "                 beside this program, or of U3_HOST_EXEC_PATH when it is set)\n"
     "  --help         this text\n"
@@ -116,5 +117,7 @@ int main(int argc, char** argv) {
     if (outcome.result != os::SendOutcome::Result::Replied)
         return Unreached(outcome.error);
     std::printf("%s\n", outcome.reply.c_str());
+    for (const std::string& row : outcome.rows)
+        std::printf("%s\n", row.c_str());
     return outcome.reply == "OK" ? kExitOk : kExitError;
 }

@@ -71,6 +71,9 @@ TaskQueue& Tasks() {
 double ClockNow() {
     if (g_clock)
         return g_clock();
+    const auto& s = GetState();
+    if (s.options.fixedFps)
+        return static_cast<double>(s.stats.Frames()) / *s.options.fixedFps;
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }

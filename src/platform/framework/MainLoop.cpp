@@ -1,8 +1,10 @@
 // The main loop: window messages, posted tasks, a settled window change (lost -> reset), the
 // wait under the frame cap, then frame move, frame render and present; at the end the screenshot
 // and the summary line, then lost -> destroyed. No heap allocation per frame happens here.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <thread>
 
 #include <SDL2/SDL.h>
@@ -155,6 +157,28 @@ void PresentFrame() {
     s.window.Swap();
 }
 
+// --screenshot-frames: FILE.png's frame n goes to FILE-n.png as soon as it is drawn.
+void WriteFrameScreenshot(long frame) {
+    auto& s = GetState();
+    const auto& frames = s.options.screenshotFrames;
+    if (std::find(frames.begin(), frames.end(), frame) == frames.end())
+        return;
+    std::string path = s.options.screenshot;
+    const std::size_t dot = path.rfind('.');
+    const std::size_t slash = path.rfind('/');
+    const std::size_t stem =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dot : path.size();
+    path.insert(stem, "-" + std::to_string(frame));
+    Screenshot shot;
+    shot.Capture(s.backBuffer.width, s.backBuffer.height);
+    std::string error;
+    if (!shot.WritePng(path, error)) {
+        if (s.exitCode == 0)
+            s.exitCode = kExitScreenshot;
+        std::fprintf(stderr, "lumivex: %s\n", error.c_str());
+    }
+}
+
 void RunFrame() {
     auto& s = GetState();
     const double now = ClockNow() - s.startTime;
@@ -164,6 +188,7 @@ void RunFrame() {
         Callbacks().frameMove(*s.device, s.time, s.elapsedTime);
     if (Callbacks().frameRender)
         Callbacks().frameRender(*s.device, s.time, s.elapsedTime);
+    WriteFrameScreenshot(s.stats.Frames());
     if (s.options.frames && s.stats.Frames() + 1 >= *s.options.frames)
         s.quit = true;
     s.framePending = true;

@@ -34,6 +34,31 @@ bool SetInt(std::optional<int>& field, const std::string& v, int min, int max) {
     return true;
 }
 
+bool SetFrameList(std::vector<long>& frames, const std::string& v) {
+    frames.clear();
+    std::size_t start = 0;
+    while (start <= v.size()) {
+        const std::size_t comma = std::min(v.find(',', start), v.size());
+        long n = 0;
+        if (!ParseNumber(v.substr(start, comma - start), 0L, std::numeric_limits<long>::max(), n))
+            return false;
+        frames.push_back(n);
+        start = comma + 1;
+    }
+    return true;
+}
+
+// The form of a --clock value; whether it names a real moment is the player's to say.
+bool ClockText(const std::string& v) {
+    const std::string form = "dddd-dd-ddTdd:dd:dd";
+    if (v.size() != 16 && v.size() != 19)
+        return false;
+    for (std::size_t i = 0; i < v.size(); ++i)
+        if (form[i] == 'd' ? (v[i] < '0' || v[i] > '9') : v[i] != form[i])
+            return false;
+    return true;
+}
+
 const std::vector<Switch>& Switches() {
     constexpr int kMaxCoord = 1 << 16;
     static const std::vector<Switch> table = {
@@ -77,6 +102,12 @@ const std::vector<Switch>& Switches() {
              o.screenshot = v;
              return !v.empty();
          }},
+        {"screenshot-frames", true,
+         "=N,M,...  also write frames N, M (from 0) to FILE-N.png beside --screenshot's FILE.png",
+         [](Options& o, const std::string& v) { return SetFrameList(o.screenshotFrames, v); }},
+        {"fixed-fps", true,
+         "=N  each frame advances the application time by exactly 1/N s: repeatable runs",
+         [](Options& o, const std::string& v) { return SetInt(o.fixedFps, v, 1, 1000); }},
         {"audio-sink", true, "=ELEMENT  GStreamer audio sink to play through",
          [](Options& o, const std::string& v) {
              o.audioSink = v;
@@ -88,6 +119,12 @@ const std::vector<Switch>& Switches() {
          [](Options& o, const std::string& v) {
              o.mixer = v;
              return v == "fused" || v == "reference";
+         }},
+        {"clock", true,
+         "=YYYY-MM-DDTHH:MM[:SS]  start the wall clock (schedule, date line) at that local time",
+         [](Options& o, const std::string& v) {
+             o.clock = v;
+             return ClockText(v);
          }},
         {"help", false, "show this help and exit",
          [](Options& o, const std::string&) { return o.help = true; }},
@@ -149,6 +186,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             return result;
         }
     }
+    if (!result.options.screenshotFrames.empty() && result.options.screenshot.empty())
+        result.error =
+            "option '--screenshot-frames' needs '--screenshot=FILE.png' to name its files";
     return result;
 }
 

@@ -20,9 +20,12 @@ struct Options {
     bool headless = false;
     std::optional<long> frames;
     std::string screenshot;
+    std::vector<long> screenshotFrames; // also written as FILE-N.png, frames counted from 0
+    std::optional<int> fixedFps;        // each frame advances the application time by 1/N s
     std::string audioSink;
     std::optional<int> maxFps; // 0: uncapped
     std::string mixer;         // "fused", "reference", or empty: as the environment says
+    std::string clock;         // the wall clock's start, "YYYY-MM-DDTHH:MM[:SS]"; empty: now
     bool help = false;
     bool version = false;
     std::string requestedProfile; // empty when no argument names one

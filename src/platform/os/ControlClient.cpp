@@ -46,6 +46,24 @@ void SendAll(int fd, std::string_view text) {
     }
 }
 
+// The lines after the reply line, until the player closes the connection (or a read times out).
+std::vector<std::string> ReadRows(int fd, std::string bytes) {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    std::vector<std::string> rows;
+    for (std::size_t start = 0, end; (end = bytes.find('\n', start)) != std::string::npos;
+         start = end + 1)
+        rows.push_back(bytes.substr(start, end - start));
+    return rows;
+}
+
 } // namespace
 
 SendOutcome SendStatement(const std::string& path, std::string_view text,
@@ -87,10 +105,10 @@ SendOutcome SendStatement(const std::string& path, std::string_view text,
         }
         line.append(buffer, static_cast<std::size_t>(got));
         if (const auto end = line.find('\n'); end != std::string::npos) {
-            line.resize(end);
             SendOutcome outcome;
             outcome.result = Result::Replied;
-            outcome.reply = std::move(line);
+            outcome.reply = line.substr(0, end);
+            outcome.rows = ReadRows(fd.Get(), line.substr(end + 1));
             return outcome;
         }
     }

@@ -1,10 +1,12 @@
-// The sending side of the control socket: one statement text to a running player and its one-line
-// reply. Used by lumivex-send, the tests and the benchmarks. Any thread; nothing is shared.
+// The sending side of the control socket: one statement text to a running player, its one-line
+// reply and the result rows that follow it. Used by lumivex-send, the tests and the benchmarks. Any
+// thread; nothing is shared.
 #pragma once
 
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace os {
 
@@ -16,11 +18,13 @@ struct SendOutcome {
     };
     Result result = Result::CannotConnect;
     std::string reply;
+    std::vector<std::string> rows; // the rows the statements returned, each without its line end
     std::string error;
 };
 
 // Connects to the socket at path, which must belong to this process's own user, sends text,
-// closes the sending side and waits for the reply line at most replyTimeout.
+// closes the sending side and waits for the reply line, and then for the rows until the player
+// closes the connection, at most replyTimeout for each read.
 SendOutcome SendStatement(const std::string& path, std::string_view text,
                           std::chrono::milliseconds replyTimeout);
 

@@ -186,11 +186,16 @@ std::size_t FirstInvalidUtf8(std::string_view text) {
 }
 
 // One line: a message with line ends of its own would look like several replies.
-void Reply(int connection, std::string line) {
+std::string OneLine(std::string line) {
     for (char& c : line)
         if (c == '\n' || c == '\r')
             c = ' ';
     line += '\n';
+    return line;
+}
+
+void Reply(int connection, const std::string& reply) {
+    const std::string line = OneLine(reply);
     // The reply fits the socket's buffer; a sender that stopped reading loses it.
     (void)::send(connection, line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
 }
@@ -359,13 +364,41 @@ void ControlSocket::Serve(int connection) {
         Reply(connection, refusal);
         return;
     }
-    std::string reply;
+    ControlReply reply;
     try {
         reply = handler_(std::move(text));
     } catch (const std::exception& e) {
-        reply = std::string("ERROR ") + e.what();
+        reply = ControlReply(std::string("ERROR ") + e.what());
     }
-    Reply(connection, std::move(reply));
+    SendReply(connection, reply);
+}
+
+void ControlSocket::SendReply(int connection, const ControlReply& reply) {
+    if (reply.rows.empty()) {
+        Reply(connection, reply.line);
+        return;
+    }
+    std::string bytes = OneLine(reply.line);
+    for (const std::string& row : reply.rows)
+        bytes += OneLine(row);
+    const auto deadline = std::chrono::steady_clock::now() + options_.readTimeout;
+    std::string_view left = bytes;
+    while (!left.empty() && !stopping_) {
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (wait.count() <= 0)
+            return;
+        pollfd fds[2] = {{connection, POLLOUT, 0}, {wake_.Get(), POLLIN, 0}};
+        if (::poll(fds, 2, static_cast<int>(wait.count())) <= 0 || (fds[1].revents & POLLIN) != 0)
+            continue;
+        const ssize_t sent =
+            ::send(connection, left.data(), left.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            continue;
+        if (sent <= 0)
+            return;
+        left.remove_prefix(static_cast<std::size_t>(sent));
+    }
 }
 
 } // namespace os

@@ -1,7 +1,8 @@
 // The player's control socket: other programs of the same user hand it statement texts over a
 // local stream socket, one text a connection, ended by the sender's half-close, and get one line
-// back. This file owns the socket file and the one listener thread; what a text does, and on
-// which thread, is the handler's.
+// back, followed by the rows the text's statements returned, one a line, until the socket closes.
+// This file owns the socket file and the one listener thread; what a text does, and on which
+// thread, is the handler's.
 //
 // Threads: Start and Stop on one thread (the window thread). The listener thread serves one
 // connection at a time and runs the peer check and the handler there. What Start hands it (the
@@ -17,6 +18,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/os/UniqueFd.h"
 
@@ -42,9 +44,19 @@ struct ControlSocketOptions {
     std::chrono::milliseconds readTimeout{5000};
 };
 
+// What a text gets back: the reply line and the result rows, each without a line end (a line end
+// inside is sent as a blank, so one line is one row).
+struct ControlReply {
+    ControlReply(std::string replyLine = {}, std::vector<std::string> resultRows = {})
+        : line(std::move(replyLine)), rows(std::move(resultRows)) {}
+    ControlReply(const char* replyLine) : line(replyLine) {}
+    std::string line;
+    std::vector<std::string> rows;
+};
+
 // Gets a statement text (valid UTF-8, no zero byte, not empty) on the listener thread and
-// returns the reply line without its line end.
-using StatementHandler = std::function<std::string(std::string text)>;
+// returns the reply.
+using StatementHandler = std::function<ControlReply(std::string text)>;
 
 // The socket's path for these folders: hostFolder/control.sock when it fits a socket address,
 // else runtimeFolder/lumivex-<uid>/control.sock. Empty, with the reason, when neither can be
@@ -77,6 +89,8 @@ private:
     void Serve(int connection);
     // The text up to the sender's half-close, or an error reply ("" when stopping).
     bool ReadText(int connection, std::string* text, std::string* error);
+    // The reply line and the rows, as fast as the sender reads them, at most readTimeout long.
+    void SendReply(int connection, const ControlReply& reply);
 
     ControlSocketOptions options_;
     StatementHandler handler_;

@@ -87,7 +87,7 @@ protected:
             [this](std::string text) {
                 std::lock_guard lock(mutex);
                 received.push_back(text);
-                return reply;
+                return os::ControlReply(reply, rows);
             },
             &reason);
     }
@@ -105,6 +105,7 @@ protected:
     os::ControlSocket socket;
     std::string reason;
     std::string reply = "OK";
+    std::vector<std::string> rows; // read by the listener thread only while a test sends
     std::mutex mutex;
     std::vector<std::string> received; // guarded by mutex: the listener thread writes it
 };
@@ -126,6 +127,21 @@ TEST_F(ControlSocketTest, ATextReachesTheHandlerWholeAndItsReplyComesBackAsOneLi
     sent = Send("x");
     EXPECT_EQ(sent.reply, "ERROR near \"x\": syntax error ");
     EXPECT_EQ(Received(), (std::vector<std::string>{text, "x"}));
+}
+
+TEST_F(ControlSocketTest, RowsFollowTheReplyLineOneALineAndManyPassTheSocketsBuffer) {
+    ASSERT_TRUE(Start(Options())) << reason;
+    rows = {"1|a", "2|line\nend", ""};
+    auto sent = Send("SELECT");
+    ASSERT_EQ(sent.result, Result::Replied) << sent.error;
+    EXPECT_EQ(sent.reply, "OK");
+    EXPECT_EQ(sent.rows, (std::vector<std::string>{"1|a", "2|line end", ""}));
+    // Far more than a socket holds at once: sent as the sender reads.
+    rows.assign(100000, std::string(40, 'r'));
+    sent = Send("SELECT");
+    ASSERT_EQ(sent.result, Result::Replied) << sent.error;
+    EXPECT_EQ(sent.rows.size(), rows.size());
+    EXPECT_EQ(sent.rows.back(), rows.back());
 }
 
 TEST_F(ControlSocketTest, TextsTheHandlerMustNotGetAreRefusedWithAReason) {
