@@ -40,6 +40,7 @@ bool LoadConfiguration(const std::string& requestedProfile) {
         os::ErrorBox("Cannot open configuration database!");
         return false;
     }
+    ResetSchedule();
     InstallScheduleViewSources();
     if (CreateVideoEngine())
         InstallEngineReports();
@@ -74,11 +75,15 @@ struct RunEnd {
     }
 };
 
-// --clock: the schedule and the date line run from that moment on. False when the value names no
-// moment of the local wall clock.
+// --clock: the schedule and the date line run from that moment on; without it, the system's clock
+// (also after a run with one in the same process). False when the value names no moment of the
+// local wall clock.
 bool StartWallClock(const std::string& start) {
-    if (start.empty())
+    if (start.empty()) {
+        SetWallClock({});
+        SetLocalTimeSource({});
         return true;
+    }
     const auto instant = ParseClockStart(start);
     if (!instant)
         return false;

@@ -327,6 +327,10 @@ ScheduleStep ScheduledStep(int channel, bool atEnd) {
     return g_Scheduler.Step(g_Database, channel, atEnd, now);
 }
 
+void ResetSchedule() {
+    g_Scheduler = Scheduler();
+}
+
 void InstallScheduleViewSources() {
     SetScheduleViewSources({[] { return g_Scheduler.NowRows(); },
                             [] { return g_Scheduler.WeekRows(WallNow()); },

@@ -92,3 +92,6 @@ bool ScheduleWatches(int channel);
 ScheduleStep ScheduledStep(int channel, bool atEnd);
 // Makes the scheduler the source of the schedule's views.
 void InstallScheduleViewSources();
+// A run starts with no rules read and nothing to resume: an earlier run in the same process
+// (the player as a library) leaves nothing behind.
+void ResetSchedule();
