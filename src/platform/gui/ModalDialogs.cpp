@@ -11,6 +11,8 @@ namespace gui {
 
 namespace {
 
+ScriptedTextAnswer g_textScript;
+
 // A wait with nothing to draw: the last frame stays while a desktop chooser is open.
 class WaitDialog final : public framework::ModalDialog {
 public:
@@ -50,7 +52,13 @@ void RemoveFileDialogHost() {
     os::SetFileDialogHost({});
 }
 
+void SetScriptedTextAnswer(ScriptedTextAnswer script) {
+    g_textScript = std::move(script);
+}
+
 std::optional<std::string> AskForText(ResourceManager& manager, const std::string& title) {
+    if (g_textScript)
+        return g_textScript(title);
     if (framework::IsHeadless())
         return std::nullopt;
     const framework::BackBufferDesc back = framework::GetBackBufferDesc();

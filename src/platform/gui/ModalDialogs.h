@@ -3,6 +3,7 @@
 // Window thread only.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,5 +18,9 @@ void RemoveFileDialogHost();
 // A TextEntryDialog titled title in the modal loop: the trimmed text, or nothing (cancelled,
 // closed, or nobody at the window).
 std::optional<std::string> AskForText(ResourceManager& manager, const std::string& title);
+
+// For tests: answers AskForText in place of the dialog (null removes it).
+using ScriptedTextAnswer = std::function<std::optional<std::string>(const std::string& title)>;
+void SetScriptedTextAnswer(ScriptedTextAnswer script);
 
 } // namespace gui
