@@ -51,7 +51,5 @@ void StopAll();
 // Releases the channel and builds it again from its current file on the framework's device.
 // False (nothing done) without a device, an engine or a valid channel.
 bool ReloadChannel(int ch);
-// Tells the operator on the feedback line that an operation comes with a later version.
-void ShowComesLater(const char* operation);
 
 } // namespace media

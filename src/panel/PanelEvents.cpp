@@ -1,7 +1,6 @@
 // The dialogs' one event callback: it dispatches on the control alone and calls the control's
 // action, a channel command for the current channel or one of the panel's own handlers
-// (PanelHandlers.cpp), a source operation (ChannelSources.cpp) or the save-as. The home page comes
-// with a later version: its button says so on the feedback line.
+// (PanelHandlers.cpp), a source operation (ChannelSources.cpp), the save-as or the home page.
 #include "database/Database.h"
 #include "engine/Feedback.h"
 #include "engine/VideoEngine.h"
@@ -9,6 +8,7 @@
 #include "panel/ChannelSources.h"
 #include "panel/Panel.h"
 #include "panel/SaveProfileAs.h"
+#include "panel/WebLaunch.h"
 #include "platform/StringFormat.h"
 
 void OnGUIEvent(unsigned event, int controlId, gui::Control* control, void* /*userContext*/) {
@@ -24,7 +24,7 @@ void OnGUIEvent(unsigned event, int controlId, gui::Control* control, void* /*us
         SaveProfileAs();
         break;
     case IDC_HELP:
-        media::ShowComesLater("The home page");
+        OpenHomePage(); // a failure opens nothing and is not shown
         break;
     case IDC_LANGUAGE:
         OnLanguageSelected(static_cast<gui::ComboBox*>(control), event);

@@ -1,8 +1,7 @@
 // The panel's events and the window's messages on the panel as the start-up builds it: what each
 // control of the dispatch table does and stores, the feedback texts, the ticker text bound as
-// typed, the sampler swap, the dialogs the save and source controls reach, the home page's later
-// version, and the message callback's order (F4 before the dialogs, hotkeys of a hidden panel, the
-// right button).
+// typed, the sampler swap, the dialogs the save and source controls reach, and the message
+// callback's order (F4 before the dialogs, hotkeys of a hidden panel, the right button).
 #include "PanelFixture.h"
 
 #include <string>
@@ -149,13 +148,11 @@ public:
     std::string asked;
 };
 
-TEST_F(PanelEventsTest, SaveAndSourcesReachTheirDialogsAndTheHomePageComesLater) {
+TEST_F(PanelEventsTest, SaveAndSourcesReachTheirDialogs) {
     AskedDialogs dialogs;
     const std::string profile = Stored("SELECT group_concat(path) FROM tb_control");
     OnGUIEvent(gui::EVENT_BUTTON_CLICKED, IDC_SAVEPROFILE, nullptr, nullptr);
     EXPECT_EQ(dialogs.asked, "save;");
-    OnGUIEvent(gui::EVENT_BUTTON_CLICKED, IDC_HELP, nullptr, nullptr);
-    EXPECT_EQ(FeedbackText(), "The home page comes with a later version.");
     gui::ComboBox* source = g_PanelDialog.GetComboBox(IDC_SOURCE);
     source->SetSelectedByIndex(0);
     OnGUIEvent(gui::EVENT_BUTTON_CLICKED, IDC_SOURCE, source, nullptr);
@@ -209,8 +206,6 @@ TEST_F(PanelEventsTest, AHiddenPanelStillTakesItsHotkeysAndClicks) {
     g_bPanelVisible = false;
     EXPECT_TRUE(Send(Key(fw::vk::F11)));
     EXPECT_EQ(dialogs.asked, "save;");
-    EXPECT_TRUE(Send(Key(fw::vk::F1)));
-    EXPECT_EQ(FeedbackText(), "The home page comes with a later version.");
     EXPECT_TRUE(Send(Key('O')));
     EXPECT_EQ(g_nLanguage, 3);
     EXPECT_TRUE(Send(Key('I')));

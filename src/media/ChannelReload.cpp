@@ -1,7 +1,6 @@
-// Reloading a channel, and the feedback line's word on what comes with a later version.
+// Reloading a channel from its current file.
 #include "media/ChannelCommands.h"
 #include "media/CommandSupport.h"
-#include "platform/StringFormat.h"
 #include "platform/framework/Framework.h"
 
 namespace media {
@@ -16,11 +15,6 @@ bool ReloadChannel(int ch) {
     engine->ReleaseChannel(*device, ch);
     engine->RebuildChannel(*device, ch);
     return true;
-}
-
-void ShowComesLater(const char* operation) {
-    if (ChannelControls* controls = GetChannelControls())
-        controls->ShowFeedback(FormatString("%s comes with a later version.", operation));
 }
 
 } // namespace media
