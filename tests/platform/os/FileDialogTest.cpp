@@ -13,32 +13,16 @@
 #include <fstream>
 
 #include "platform/os/DesktopChooser.h"
-#include "support/PlayerProcess.h"
+#include "support/StubChooser.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Logs each call's arguments (NUL after each, one more NUL after the call), prints the paths in
-// $STUB_ANSWER (NUL-separated) joined by the separator it was given (kdialog: one a line), and
-// exits with $STUB_EXIT.
-constexpr const char* kStub = R"(#!/bin/bash
-printf '%s\0' "$@" >> "$STUB_LOG"; printf '\0' >> "$STUB_LOG"
-sep=$'\n'
-for a in "$@"; do [[ $a == --separator=* ]] && sep=${a#--separator=}; done
-mapfile -d '' paths < "$STUB_ANSWER"
-out=
-for i in "${!paths[@]}"; do ((i)) && out+=$sep; out+=${paths[i]}; done
-printf '%s\n' "$out"
-exit ${STUB_EXIT:-0}
-)";
-
 class FileDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fs::create_directories(dir / "bin");
         fs::create_directories(dir / "media");
-        Install("zenity");
         os::FileDialogHost host;
         host.unattended = [this] { return unattended; };
         host.fullScreen = [this] { return fullScreen; };
@@ -56,38 +40,13 @@ protected:
             return true;
         };
         os::SetFileDialogHost(std::move(host));
-        Answer({});
     }
     void TearDown() override { os::SetFileDialogHost({}); }
 
-    void Install(const std::string& name) {
-        const std::string path = dir / ("bin/" + name);
-        std::ofstream(path) << kStub;
-        fs::permissions(path, fs::perms::owner_all);
-    }
     void Answer(const std::vector<std::string>& paths, int exitCode = 0) {
-        std::ofstream out(dir / "answer", std::ios::binary);
-        for (const std::string& p : paths)
-            out << p << '\0';
-        exitEnv_.emplace("STUB_EXIT", std::to_string(exitCode).c_str());
+        stub.Answer(paths, exitCode);
     }
-    // Each call's arguments.
-    std::vector<std::vector<std::string>> Calls() const {
-        std::vector<std::vector<std::string>> calls(1);
-        const std::string log = ReadWholeFile(dir / "log");
-        std::string::size_type start = 0;
-        while (start < log.size()) {
-            const std::string::size_type end = log.find('\0', start);
-            const std::string arg = log.substr(start, end - start);
-            start = end + 1;
-            if (arg.empty())
-                calls.emplace_back();
-            else
-                calls.back().push_back(arg);
-        }
-        calls.pop_back();
-        return calls;
-    }
+    std::vector<std::vector<std::string>> Calls() const { return stub.Calls(); }
     std::string MakeFile(const std::string& relative) {
         const std::string path = dir / ("media/" + relative);
         fs::create_directories(fs::path(path).parent_path());
@@ -102,15 +61,12 @@ protected:
         return request;
     }
     static bool Has(const std::vector<std::string>& args, const std::string& arg) {
-        return std::find(args.begin(), args.end(), arg) != args.end();
+        return StubChooser::Has(args, arg);
     }
 
     TempDir dir;
-    ScopedEnv path_{"PATH", (dir / "bin" + ":" + std::getenv("PATH")).c_str()};
+    StubChooser stub{dir};
     ScopedEnv display_{"DISPLAY", ":47"};
-    ScopedEnv log_{"STUB_LOG", (dir / "log").c_str()};
-    ScopedEnv answer_{"STUB_ANSWER", (dir / "answer").c_str()};
-    std::optional<ScopedEnv> exitEnv_;
     bool unattended = false;
     bool fullScreen = false;
     int inPanelCalls = 0;
@@ -212,7 +168,7 @@ TEST_F(FileDialogTest, WhoAnswersWithoutTheDesktopsChooser) {
 
 TEST_F(FileDialogTest, KDialogWhenZenityIsMissing) {
     fs::remove(dir / "bin/zenity");
-    Install("kdialog");
+    stub.Install("kdialog");
     const std::vector<std::string> paths = {MakeFile("a b.mpg"), MakeFile("c'd.jpg")};
     {
         ScopedEnv path("PATH", (dir / "bin").c_str());
