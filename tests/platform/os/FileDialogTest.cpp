@@ -1,8 +1,9 @@
 // The file dialogs with a stub chooser first on PATH that logs its arguments and answers as the
 // test says: paths of every kind of byte come back whole, each call has its own separator, the
-// filters match endings in any case, the dialog is attached to the window; cancel, a chooser that
-// cannot run (the in-panel chooser answers), answers that are refused, nobody at the window, a
-// full screen, no display, and kdialog when zenity is missing.
+// filters match endings in any case, the dialog is attached to the window, a large selection
+// comes back whole; cancel, a chooser that cannot run (the in-panel chooser answers), answers
+// that are refused, nobody at the window, a full screen, no display, and kdialog when zenity is
+// missing.
 #include "platform/os/FileDialog.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,18 @@ TEST_F(FileDialogTest, EveryByteOfEveryPathComesBackAndTheArgumentsSayWhatIsAske
     };
     EXPECT_NE(separator(twice[0]), "");
     EXPECT_NE(separator(twice[0]), separator(twice[1])) << "a new separator for each call";
+}
+
+// The old dialog's 4096-character buffer took a large selection for a cancel.
+TEST_F(FileDialogTest, ALargeSelectionComesBackWhole) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 300; ++i)
+        paths.push_back(
+            MakeFile("clip number " + std::to_string(i) + std::string(40, '_') + ".mpg"));
+    Answer(paths);
+    const os::FileDialogAnswer answer = os::ShowFileDialog(OpenSeveral());
+    EXPECT_TRUE(answer.chosen);
+    EXPECT_EQ(answer.paths, paths);
 }
 
 TEST_F(FileDialogTest, ASaveAsksBeforeReplacingAndTakesANewName) {
