@@ -135,6 +135,9 @@ constexpr int kStopAll[] = {746, 393};
 constexpr int kPauseAll[] = {690, 394};
 constexpr int kMute[] = {368, 392};
 constexpr int kHelp[] = {726, 135};
+constexpr int kSource[] = {684, 362};     // the source list, closed
+constexpr int kSourceItem[] = {684, 386}; // its first entry once open; the next one 17 lower
+constexpr int kSourceRow = 17;
 
 TEST(PlayerKeys, EveryKeyAndButtonOfTheWindowActsAlsoOnTheHiddenPanel) {
     TempDir dir;
@@ -291,6 +294,56 @@ TEST(PlayerKeys, F11SavesTheProfileUnderTheNameTheDesktopsChooserGives) {
         StubChooser::Has(calls[0], "--file-filter=Quillbox Media Files (.qpf) | *.[qQ][pP][fF]"));
     EXPECT_EQ(OnProfile(shows + "/lobby.qpf", "SELECT count(*) FROM tb_control"), "4");
     EXPECT_FALSE(std::filesystem::exists(shows + "/lobby"));
+}
+
+// The source list on the real player: "Open URL" asks in the player's own dialog (cancelled by
+// Esc), "Open File" asks the desktop's chooser for two pictures, which are the channel's playlist
+// at once, built on the running device.
+TEST(PlayerKeys, TheSourceListAsksForAnAddressAndForFiles) {
+    TempDir dir;
+    const std::string profile = ComputedProfile(dir, UserNameOf(::geteuid()));
+    XvfbDisplay x(dir);
+    ASSERT_FALSE(x.display().empty()) << x.error();
+    Desk desk(x.display());
+    ASSERT_TRUE(desk.ok());
+    const std::string images = std::filesystem::path(LUMIVEX_BIN).parent_path() / "device/image";
+    const std::vector<std::string> files = {images + "/Default2.jpg", images + "/Default1.jpg"};
+    StubChooser chooser(dir);
+    chooser.Answer(files);
+    ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+    ScopedEnv display("DISPLAY", x.display().c_str());
+    ScopedEnv host("U3_HOST_EXEC_PATH", (dir / "host").c_str());
+    ScopedEnv data("U3_APP_DATA_PATH", (dir / "data").c_str());
+    ScopedEnv serial("U3_DEVICE_SERIAL", nullptr);
+    FileWritten stubRan(dir.path().string());
+    ProgramProcess player(LUMIVEX_BIN, dir, {"--startx=0", "--starty=0"});
+    const Window window = desk.WaitForWindow("Lumivex Player", player);
+    ASSERT_NE(window, 0u) << player.Wait().err;
+
+    desk.Click(kNowhere[0], kNowhere[1]);
+    desk.Click(kSource[0], kSource[1]);
+    desk.Click(kSourceItem[0], kSourceItem[1] + kSourceRow); // "Open URL"
+    desk.Key(XK_Escape);
+    desk.Click(kSource[0], kSource[1]);
+    desk.Click(kSourceItem[0], kSourceItem[1]); // "Open File"
+    ASSERT_TRUE(stubRan.Wait("stub-log", player)) << "Open File started no chooser";
+    EXPECT_EQ(os::SendStatement(dir / "host/control.sock", "SELECT 1",
+                                std::chrono::duration_cast<std::chrono::milliseconds>(kWatchdog))
+                  .result,
+              os::SendOutcome::Result::Replied);
+    desk.Key(XK_Escape);
+    const ProgramRun run = player.Wait();
+    ASSERT_FALSE(run.hung);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+
+    const auto calls = chooser.Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(StubChooser::Has(calls[0], "--multiple"));
+    EXPECT_TRUE(StubChooser::Has(calls[0], "--attach=" + std::to_string(window)));
+    EXPECT_EQ(OnProfile(profile, "SELECT path, curfile FROM tb_control WHERE channel = 0 ORDER BY "
+                                 "key"),
+              files[0] + "|1," + files[1] + "|0");
+    EXPECT_EQ(WithoutRendererWarning(run.err), "") << "each source opened";
 }
 
 } // namespace

@@ -108,8 +108,9 @@ void PumpEvents() {
     }
 }
 
-// Shows the frame drawn last. A run with --screenshot keeps it back until the events and tasks
-// after it were handled: when they end the run it is the last frame, the only one read back.
+// Shows the frame drawn last, once the events and tasks after it were handled: a modal dialog one
+// of them opens finds it still in the back buffer (ModalBackdrop.h), and when they end a run with
+// --screenshot it is the last frame, the only one read back.
 void PresentFrame() {
     auto& s = GetState();
     if (!s.framePending)
@@ -132,7 +133,7 @@ void RunFrame() {
     if (s.options.frames && s.stats.Frames() + 1 >= *s.options.frames)
         s.quit = true;
     s.framePending = true;
-    if (s.quit || s.options.screenshot.empty())
+    if (s.quit)
         PresentFrame();
     s.stats.OnFrame(ClockNow() - s.startTime, s.backBuffer.width, s.backBuffer.height,
                     s.settings.vsync);

@@ -22,19 +22,9 @@ bool BindBackBuffer(gfx::Device& device, GLuint& name, bool& window) {
     return true;
 }
 
-// What was shown: the window's front buffer when it has one; a single-buffered surface (the
-// offscreen driver's) and a back buffer of the device's own still hold it.
-GLenum ShownBuffer(bool window) {
-    if (!window)
-        return GL_COLOR_ATTACHMENT0;
-    GLint doubleBuffered = 0;
-    glGetIntegerv(GL_DOUBLEBUFFER, &doubleBuffered);
-    return doubleBuffered != 0 ? GL_FRONT : GL_BACK;
-}
-
 } // namespace
 
-void ModalBackdrop::Capture(gfx::Device& device, bool shown) {
+void ModalBackdrop::Capture(gfx::Device& device) {
     width_ = height_ = 0;
     gfx::Surface* back = nullptr;
     GLuint source = 0;
@@ -45,8 +35,7 @@ void ModalBackdrop::Capture(gfx::Device& device, bool shown) {
     const int width = back->Width(), height = back->Height();
     while (glGetError() != GL_NO_ERROR) {
     }
-    const GLenum readBuffer =
-        shown ? ShownBuffer(window) : (window ? GL_BACK : GL_COLOR_ATTACHMENT0);
+    const GLenum readBuffer = window ? GL_BACK : GL_COLOR_ATTACHMENT0;
     GLuint name = 0;
     glGenTextures(1, &name);
     texture_.reset(name);

@@ -1,6 +1,8 @@
 // The frame a modal dialog is drawn over: a copy of the window's last frame, taken once when the
 // dialog opens (the frame loop is not running to draw another) and copied back under the dialog
-// every round. Window thread, GL context current.
+// every round. The main loop shows a frame only after the events that followed it were handled,
+// so a dialog opened by one of them finds that frame still in the back buffer, whatever the
+// driver does to a back buffer once it is shown. Window thread, GL context current.
 #pragma once
 
 #include "platform/gfx/GlObject.h"
@@ -13,9 +15,8 @@ namespace framework {
 
 class ModalBackdrop {
 public:
-    // shown: the last frame was already presented (it is read from the front buffer where the
-    // window has one), else it still waits in the back buffer.
-    void Capture(gfx::Device& device, bool shown);
+    // From the back buffer, which holds the last frame drawn and not yet shown.
+    void Capture(gfx::Device& device);
     // Into the device's back buffer; black when nothing could be copied.
     void Draw(gfx::Device& device) const;
 

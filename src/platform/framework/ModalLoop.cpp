@@ -21,7 +21,8 @@ constexpr int kRoundMs = 16;
 bool g_modalRunning = false;
 ModalFrameObserver g_observer;
 
-// False once the window is closing: the ending signal, the close box, the session's end.
+// False once the window is closing: the ending signal, the close box, the session's end. Events
+// after the one that ended the dialog stay queued for the main loop.
 bool DeliverEvents(ModalDialog& dialog) {
     auto& s = detail::GetState();
     if (os::ShutdownRequested())
@@ -29,7 +30,7 @@ bool DeliverEvents(ModalDialog& dialog) {
     SDL_Event event;
     Message message;
     bool open = true;
-    while (open && SDL_PollEvent(&event)) {
+    while (open && !dialog.Done() && SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
             open = false;
         } else if (!IsForOtherWindow(event, s.window.Id()) && TranslateEvent(event, message)) {
@@ -81,8 +82,10 @@ bool RunModal(ModalDialog& dialog) {
         return false;
     }
     g_modalRunning = true;
+    // Without a frame waiting there is nothing to keep: the dialog is drawn over black.
     ModalBackdrop backdrop;
-    backdrop.Capture(*s.device, !s.framePending);
+    if (s.framePending)
+        backdrop.Capture(*s.device);
     s.framePending = false;
     bool open = true;
     while (!dialog.Done()) {
