@@ -1,11 +1,11 @@
 // Choosing who answers a file dialog, and checking what a chooser answered.
 #include "platform/os/FileDialog.h"
 
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <strings.h>
 
 #include "platform/os/DesktopChooser.h"
 
