@@ -64,7 +64,8 @@ Message KeyDown(std::uint32_t key) {
     return m;
 }
 
-Message Chars(const std::string& text) {
+// text must outlive the message (a literal, or a string the test keeps).
+Message Chars(std::string_view text) {
     Message m;
     m.type = MessageType::Char;
     m.text = text;
