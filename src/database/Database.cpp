@@ -71,6 +71,10 @@ int Database::ExecuteFormat(const char* format, ...) {
 }
 
 int Database::ExecuteWithText(const std::string& sql, const std::string& text) {
+    return ExecuteWithTexts(sql, {text});
+}
+
+int Database::ExecuteWithTexts(const std::string& sql, const std::vector<std::string>& texts) {
     if (!connection)
         return SQLITE_MISUSE;
     sqlite3_stmt* raw = nullptr;
@@ -78,8 +82,9 @@ int Database::ExecuteWithText(const std::string& sql, const std::string& text) {
     Statement statement(raw);
     if (rc != SQLITE_OK)
         return rc;
-    rc = sqlite3_bind_text(statement.get(), 1, text.data(), static_cast<int>(text.size()),
-                           SQLITE_TRANSIENT);
+    for (std::size_t i = 0; i < texts.size() && rc == SQLITE_OK; ++i)
+        rc = sqlite3_bind_text(statement.get(), static_cast<int>(i) + 1, texts[i].data(),
+                               static_cast<int>(texts[i].size()), SQLITE_TRANSIENT);
     if (rc != SQLITE_OK)
         return rc;
     rc = sqlite3_step(statement.get());

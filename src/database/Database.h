@@ -64,6 +64,8 @@ public:
     int ExecuteFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Runs one statement whose one parameter (?) is bound to text, stored exactly as given.
     int ExecuteWithText(const std::string& sql, const std::string& text);
+    // The same with one text for each parameter, in order.
+    int ExecuteWithTexts(const std::string& sql, const std::vector<std::string>& texts);
     // Runs sql and calls callback once per result row (sqlite3_exec's callback form).
     int Query(const std::string& sql, QueryCallback callback, void* argument);
     // Every row of every statement in sql; on failure the table holds the rows read so far.

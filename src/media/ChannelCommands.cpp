@@ -108,6 +108,11 @@ void NextFile(int ch) {
         PauseChannel(ch);
 }
 
+void StorePlayState(int ch, int playState) {
+    if (ch >= 0 && ch < kCommandChannels && playState >= 0 && playState <= 2)
+        RecordPlayState(ch, playState);
+}
+
 void PauseAll() {
     for (int ch = 0; ch < kCommandChannels; ++ch)
         PauseChannel(ch);

@@ -1,16 +1,12 @@
 // The channel commands: what the panel, the exported functions and the playlist dialogs do to the
 // four channels (play, pause, stop, next file, volume, mute, loop, mixer alpha, seeking, the
-// panel's current channel, reloading a channel and choosing its source). Each changes the
+// panel's current channel, reloading a channel). Each changes the
 // engine's channel state, calls the channel's graph, keeps the panel's controls in step when the
 // channel is the panel's current one, and records the change in the profile database.
 //
 // Channels are 0..3; a command for another number, or one that needs a graph the channel lacks,
 // does nothing. Window thread only; the channel locks are not taken.
 #pragma once
-
-namespace gui {
-class ComboBox;
-}
 
 namespace media {
 
@@ -44,6 +40,10 @@ void SelectNextChannel();
 void RefreshChannelControls();
 void SwitchChannel();
 
+// Writes a play state into the channel's rows and changes nothing else: what a saved profile
+// records of a channel paused only while the profile is saved.
+void StorePlayState(int ch, int playState);
+
 void PauseAll();
 void TogglePlayPauseAll();
 void StopAll();
@@ -51,12 +51,5 @@ void StopAll();
 // Releases the channel and builds it again from its current file on the framework's device.
 // False (nothing done) without a device, an engine or a valid channel.
 bool ReloadChannel(int ch);
-// source: an entry of the panel's source list ("Open File", "Open URL", then the capture
-// devices); an entry the list does not have changes nothing.
-void OpenChannelSource(int ch, int source);
-void OnSourceSelected(gui::ComboBox* source, int ch, unsigned event);
-
-// Tells the operator on the feedback line that an operation comes with a later version.
-void ShowComesLater(const char* operation);
 
 } // namespace media

@@ -18,6 +18,7 @@
 #include "platform/StringFormat.h"
 #include "platform/framework/Message.h"
 #include "platform/gfx/Font.h"
+#include "platform/gui/ModalDialogs.h"
 
 gui::ResourceManager g_DialogResourceManager;
 gui::SettingsDialog g_SettingsDialog;
@@ -136,6 +137,7 @@ void BuildPanel() {
     g_CornerDialog.Init(&g_DialogResourceManager);
     g_PanelDialog.Init(&g_DialogResourceManager);
     g_DialogResourceManager.SetLanguage(FontLanguage(g_nLanguage));
+    gui::InstallFileDialogHost(g_DialogResourceManager);
 
     g_CornerDialog.SetCallback(OnGUIEvent);
     g_CornerDialog.AddButton(IDC_TOGGLEFULLSCREEN, Text(kTermToggleFullScreen), 35, 10, 125, 22);
@@ -207,6 +209,7 @@ void BuildTickerControls() {
 }
 
 void ReleasePanel() {
+    gui::RemoveFileDialogHost();
     SetFeedbackDisplay(nullptr);
     media::SetChannelControls(nullptr);
     for (gui::Dialog* dialog : {&g_CornerDialog, &g_PanelDialog}) {

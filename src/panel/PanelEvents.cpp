@@ -1,12 +1,13 @@
 // The dialogs' one event callback: it dispatches on the control alone and calls the control's
 // action, a channel command for the current channel or one of the panel's own handlers
-// (PanelHandlers.cpp). Saving the profile under a new name comes with a later version: its button
-// says so on the feedback line.
+// (PanelHandlers.cpp), a source operation (ChannelSources.cpp), the save-as or the home page.
 #include "database/Database.h"
 #include "engine/Feedback.h"
 #include "engine/VideoEngine.h"
 #include "media/ChannelCommands.h"
+#include "panel/ChannelSources.h"
 #include "panel/Panel.h"
+#include "panel/SaveProfileAs.h"
 #include "panel/WebLaunch.h"
 #include "platform/StringFormat.h"
 
@@ -20,7 +21,7 @@ void OnGUIEvent(unsigned event, int controlId, gui::Control* control, void* /*us
         OnShaderSelected(static_cast<gui::ListBox*>(control), event);
         break;
     case IDC_SAVEPROFILE:
-        media::ShowComesLater("Saving the profile under a new name");
+        SaveProfileAs();
         break;
     case IDC_HELP:
         OpenHomePage(); // a failure opens nothing and is not shown
@@ -47,7 +48,7 @@ void OnGUIEvent(unsigned event, int controlId, gui::Control* control, void* /*us
         media::ApplyVolumeSlider(current);
         break;
     case IDC_SOURCE:
-        media::OnSourceSelected(static_cast<gui::ComboBox*>(control), current, event);
+        OnSourceSelected(static_cast<gui::ComboBox*>(control), current, event);
         break;
     case IDC_MUTE:
         media::ApplyMuteCheckbox(current);

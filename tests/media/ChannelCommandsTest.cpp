@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "media/ChannelCommands.h"
+#include "panel/ChannelSources.h"
 #include "platform/StringFormat.h"
 
 namespace {
@@ -306,7 +307,7 @@ TEST_F(CommandsTest, ValuesOutsideTheirRangesAreRefusedOrClamped) {
         media::StopChannel(ch);
         media::SetChannelVolume(ch, 50);
         media::SetChannelPosition(ch, 50.0);
-        media::OpenChannelSource(ch, 0);
+        OpenChannelSource(ch, 0);
         EXPECT_EQ(media::GetChannelPosition(ch), 0.0);
         EXPECT_FALSE(media::ReloadChannel(ch));
     }
@@ -330,12 +331,13 @@ TEST_F(CommandsTest, ValuesOutsideTheirRangesAreRefusedOrClamped) {
     EXPECT_NEAR(media::GetChannelPosition(0), 0.0, 0.01);
 
     const long long rows = Count("SELECT count(*) FROM tb_control");
+    const std::string paths = StoredColumn("path", 0);
     for (int source : {-1, 2, 64})
-        media::OpenChannelSource(0, source);
+        OpenChannelSource(0, source);
     EXPECT_EQ(FeedbackText(), "Building channels.") << "no such entry: nothing happens";
     EXPECT_EQ(Count("SELECT count(*) FROM tb_control"), rows);
-    media::OpenChannelSource(0, 1);
-    EXPECT_EQ(FeedbackText(), "Playing a web address on a channel comes with a later version.");
+    OpenChannelSource(0, 1);
+    EXPECT_EQ(StoredColumn("path", 0), paths) << "no window to ask in: nothing is chosen";
     EXPECT_FALSE(media::ReloadChannel(0)) << "no framework device in this test";
 }
 

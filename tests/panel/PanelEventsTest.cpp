@@ -1,13 +1,14 @@
 // The panel's events and the window's messages on the panel as the start-up builds it: what each
 // control of the dispatch table does and stores, the feedback texts, the ticker text bound as
-// typed, the sampler swap, the later-version operations, and the message callback's order (F4
-// before the dialogs, hotkeys of a hidden panel, the right button).
+// typed, the sampler swap, the dialogs the save and source controls reach, and the message
+// callback's order (F4 before the dialogs, hotkeys of a hidden panel, the right button).
 #include "PanelFixture.h"
 
 #include <string>
 
 #include "panel/Texts.h"
 #include "panel/Ticker.h"
+#include "platform/os/FileDialog.h"
 #include "platform/framework/Message.h"
 
 namespace {
@@ -134,18 +135,31 @@ TEST_F(PanelEventsTest, SwapButtonsExchangeTheSamplerOrderInTwoPresses) {
     EXPECT_EQ(g_nSwapSecond, -1);
 }
 
-TEST_F(PanelEventsTest, SaveAndSourcesSayTheyComeLaterAndChangeNothing) {
+// What the dialogs were asked, as "open" or "save" each; every one is cancelled.
+class AskedDialogs {
+public:
+    AskedDialogs() {
+        os::SetScriptedFileDialog([this](const os::FileDialogRequest& request) {
+            asked += request.save ? "save;" : (request.multiple ? "open several;" : "open;");
+            return os::FileDialogAnswer{};
+        });
+    }
+    ~AskedDialogs() { os::SetScriptedFileDialog(nullptr); }
+    std::string asked;
+};
+
+TEST_F(PanelEventsTest, SaveAndSourcesReachTheirDialogs) {
+    AskedDialogs dialogs;
     const std::string profile = Stored("SELECT group_concat(path) FROM tb_control");
     OnGUIEvent(gui::EVENT_BUTTON_CLICKED, IDC_SAVEPROFILE, nullptr, nullptr);
-    EXPECT_EQ(FeedbackText(), "Saving the profile under a new name comes with a later version.");
+    EXPECT_EQ(dialogs.asked, "save;");
     gui::ComboBox* source = g_PanelDialog.GetComboBox(IDC_SOURCE);
     source->SetSelectedByIndex(0);
     OnGUIEvent(gui::EVENT_BUTTON_CLICKED, IDC_SOURCE, source, nullptr);
-    EXPECT_EQ(FeedbackText(), "Saving the profile under a new name comes with a later version.")
-        << "not a choice";
+    EXPECT_EQ(dialogs.asked, "save;") << "not a choice";
     OnGUIEvent(gui::EVENT_COMBOBOX_SELECTION_CHANGED, IDC_SOURCE, source, nullptr);
-    EXPECT_EQ(FeedbackText(), "Adding files to a channel's playlist comes with a later version.");
-    EXPECT_EQ(Stored("SELECT group_concat(path) FROM tb_control"), profile);
+    EXPECT_EQ(dialogs.asked, "save;open several;");
+    EXPECT_EQ(Stored("SELECT group_concat(path) FROM tb_control"), profile) << "all cancelled";
     EXPECT_TRUE(os::RecordedBoxes().empty());
 }
 
@@ -188,9 +202,10 @@ TEST_F(PanelEventsTest, F4ActsBeforeTheDialogsOnceAKeyPress) {
 }
 
 TEST_F(PanelEventsTest, AHiddenPanelStillTakesItsHotkeysAndClicks) {
+    AskedDialogs dialogs;
     g_bPanelVisible = false;
     EXPECT_TRUE(Send(Key(fw::vk::F11)));
-    EXPECT_EQ(FeedbackText(), "Saving the profile under a new name comes with a later version.");
+    EXPECT_EQ(dialogs.asked, "save;");
     EXPECT_TRUE(Send(Key('O')));
     EXPECT_EQ(g_nLanguage, 3);
     EXPECT_TRUE(Send(Key('I')));

@@ -20,8 +20,10 @@
 
 #include "database/Database.h"
 #include "database/PlayerSupport.h"
+#include "platform/os/ControlClient.h"
 #include "support/ProgramProcess.h"
 #include "support/XdgFolders.h"
+#include "support/StubChooser.h"
 #include "support/XvfbDisplay.h"
 
 namespace {
@@ -133,6 +135,9 @@ constexpr int kStopAll[] = {746, 393};
 constexpr int kPauseAll[] = {690, 394};
 constexpr int kMute[] = {368, 392};
 constexpr int kHelp[] = {726, 135};
+constexpr int kSource[] = {684, 362};     // the source list, closed
+constexpr int kSourceItem[] = {684, 386}; // its first entry once open; the next one 17 lower
+constexpr int kSourceRow = 17;
 
 TEST(PlayerKeys, EveryKeyAndButtonOfTheWindowActsAlsoOnTheHiddenPanel) {
     TempDir dir;
@@ -145,11 +150,14 @@ TEST(PlayerKeys, EveryKeyAndButtonOfTheWindowActsAlsoOnTheHiddenPanel) {
     ASSERT_FALSE(x.display().empty()) << x.error();
     Desk desk(x.display());
     ASSERT_TRUE(desk.ok());
+    StubChooser chooser(dir);
+    chooser.Answer({}, 1); // F11's save dialog is cancelled
     ScopedEnv driver("SDL_VIDEODRIVER", "x11");
     ScopedEnv display("DISPLAY", x.display().c_str());
     ScopedEnv host("U3_HOST_EXEC_PATH", (dir / "host").c_str());
     ScopedEnv data("U3_APP_DATA_PATH", (dir / "data").c_str());
     ScopedEnv serial("U3_DEVICE_SERIAL", nullptr);
+    FileWritten stubRan(dir.path().string());
     ProgramProcess player(LUMIVEX_BIN, dir, {"--startx=0", "--starty=0"});
     const Window window = desk.WaitForWindow("Lumivex Player", player);
     ASSERT_NE(window, 0u) << player.Wait().err;
@@ -164,7 +172,14 @@ TEST(PlayerKeys, EveryKeyAndButtonOfTheWindowActsAlsoOnTheHiddenPanel) {
     desk.Key(XK_o);  // French
     desk.Key(XK_F2); // channel 1 paused, channel 2 playing again
     desk.Key(XK_F1);
-    desk.Key(XK_F11);
+    desk.Key(XK_F11); // the save dialog, cancelled: every channel paused, then toggled
+    // Input meanwhile would go to the dialog: the next comes once the player answers its
+    // control socket again, which it does only after the dialog.
+    ASSERT_TRUE(stubRan.Wait("stub-log", player)) << "F11 started no chooser";
+    EXPECT_EQ(os::SendStatement(dir / "host/control.sock", "SELECT 1",
+                                std::chrono::duration_cast<std::chrono::milliseconds>(kWatchdog))
+                  .result,
+              os::SendOutcome::Result::Replied);
     desk.Click(kStopAll[0], kStopAll[1], 3); // the panel hidden, by a right click on a button
     desk.Click(kStopAll[0], kStopAll[1]);    // every channel stopped
     desk.Click(kPauseAll[0], kPauseAll[1]);  // playing
@@ -185,10 +200,15 @@ TEST(PlayerKeys, EveryKeyAndButtonOfTheWindowActsAlsoOnTheHiddenPanel) {
               "0|1|40|30");
     EXPECT_EQ(OnProfile(profile, "SELECT DISTINCT mute FROM tb_control WHERE channel = 1"), "1");
     EXPECT_EQ(OnProfile(profile, "SELECT DISTINCT mute FROM tb_control WHERE channel = 0"), "0");
-    // Each action one change: paused by F2, stopped and played by the hidden buttons, stopped by
-    // F3; channel 2 was paused first by the next-file key, so F2 played it.
-    EXPECT_EQ(History(profile, "play || stop", 0), "10,00,01,10,01");
-    EXPECT_EQ(History(profile, "play || stop", 1), "10,00,10,01,10,01");
+    // Each action one change: paused by F2, played again by the save dialog's toggle (which
+    // first paused channel 2), stopped and played by the hidden buttons, stopped by F3; channel
+    // 2 was paused first by the next-file key, so F2 played it.
+    EXPECT_EQ(History(profile, "play || stop", 0), "10,00,10,01,10,01");
+    EXPECT_EQ(History(profile, "play || stop", 1), "10,00,10,00,10,01,10,01");
+    const auto calls = chooser.Calls();
+    ASSERT_EQ(calls.size(), 1u) << "F11 asked the desktop's chooser once";
+    EXPECT_TRUE(StubChooser::Has(calls[0], "--save"));
+    EXPECT_TRUE(StubChooser::Has(calls[0], "--attach=" + std::to_string(window)));
 }
 
 // Help, as a person asks for it: F1 and the help button start the desktop's default browser (a
@@ -232,6 +252,98 @@ TEST(PlayerKeys, F1AndTheHelpButtonOpenTheHomePageInTheDefaultBrowser) {
     ASSERT_FALSE(run.hung);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(WithoutRendererWarning(run.err), "");
+}
+
+// The save-as as a person does it: F11, the desktop's chooser (attached to the player's window)
+// answers a name, and the saved profile appears beside it with the ending.
+TEST(PlayerKeys, F11SavesTheProfileUnderTheNameTheDesktopsChooserGives) {
+    TempDir dir;
+    XvfbDisplay x(dir);
+    ASSERT_FALSE(x.display().empty()) << x.error();
+    Desk desk(x.display());
+    ASSERT_TRUE(desk.ok());
+    const std::string shows = dir / "shows";
+    std::filesystem::create_directories(shows);
+    StubChooser chooser(dir);
+    chooser.Answer({shows + "/lobby"});
+    ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+    ScopedEnv display("DISPLAY", x.display().c_str());
+    ScopedEnv host("U3_HOST_EXEC_PATH", (dir / "host").c_str());
+    ScopedEnv data("U3_APP_DATA_PATH", (dir / "data").c_str());
+    ScopedEnv serial("U3_DEVICE_SERIAL", nullptr);
+    FileWritten saved(shows, IN_MOVED_TO);
+    ProgramProcess player(LUMIVEX_BIN, dir, {"--startx=0", "--starty=0"});
+    const Window window = desk.WaitForWindow("Lumivex Player", player);
+    ASSERT_NE(window, 0u) << player.Wait().err;
+
+    desk.Click(kNowhere[0], kNowhere[1]);
+    desk.Key(XK_F11);
+    ASSERT_TRUE(saved.Wait("lobby.qpf", player)) << "F11 saved nothing";
+    desk.Key(XK_Escape);
+    const ProgramRun run = player.Wait();
+    ASSERT_FALSE(run.hung);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(WithoutRendererWarning(run.err), "");
+
+    const auto calls = chooser.Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(StubChooser::Has(calls[0], "--save"));
+    EXPECT_TRUE(StubChooser::Has(calls[0], "--confirm-overwrite"));
+    EXPECT_TRUE(StubChooser::Has(calls[0], "--attach=" + std::to_string(window)));
+    EXPECT_TRUE(
+        StubChooser::Has(calls[0], "--file-filter=Quillbox Media Files (.qpf) | *.[qQ][pP][fF]"));
+    EXPECT_EQ(OnProfile(shows + "/lobby.qpf", "SELECT count(*) FROM tb_control"), "4");
+    EXPECT_FALSE(std::filesystem::exists(shows + "/lobby"));
+}
+
+// The source list on the real player: "Open URL" asks in the player's own dialog (cancelled by
+// Esc), "Open File" asks the desktop's chooser for two pictures, which are the channel's playlist
+// at once, built on the running device.
+TEST(PlayerKeys, TheSourceListAsksForAnAddressAndForFiles) {
+    TempDir dir;
+    const std::string profile = ComputedProfile(dir, UserNameOf(::geteuid()));
+    XvfbDisplay x(dir);
+    ASSERT_FALSE(x.display().empty()) << x.error();
+    Desk desk(x.display());
+    ASSERT_TRUE(desk.ok());
+    const std::string images = std::filesystem::path(LUMIVEX_BIN).parent_path() / "device/image";
+    const std::vector<std::string> files = {images + "/Default2.jpg", images + "/Default1.jpg"};
+    StubChooser chooser(dir);
+    chooser.Answer(files);
+    ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+    ScopedEnv display("DISPLAY", x.display().c_str());
+    ScopedEnv host("U3_HOST_EXEC_PATH", (dir / "host").c_str());
+    ScopedEnv data("U3_APP_DATA_PATH", (dir / "data").c_str());
+    ScopedEnv serial("U3_DEVICE_SERIAL", nullptr);
+    FileWritten stubRan(dir.path().string());
+    ProgramProcess player(LUMIVEX_BIN, dir, {"--startx=0", "--starty=0"});
+    const Window window = desk.WaitForWindow("Lumivex Player", player);
+    ASSERT_NE(window, 0u) << player.Wait().err;
+
+    desk.Click(kNowhere[0], kNowhere[1]);
+    desk.Click(kSource[0], kSource[1]);
+    desk.Click(kSourceItem[0], kSourceItem[1] + kSourceRow); // "Open URL"
+    desk.Key(XK_Escape);
+    desk.Click(kSource[0], kSource[1]);
+    desk.Click(kSourceItem[0], kSourceItem[1]); // "Open File"
+    ASSERT_TRUE(stubRan.Wait("stub-log", player)) << "Open File started no chooser";
+    EXPECT_EQ(os::SendStatement(dir / "host/control.sock", "SELECT 1",
+                                std::chrono::duration_cast<std::chrono::milliseconds>(kWatchdog))
+                  .result,
+              os::SendOutcome::Result::Replied);
+    desk.Key(XK_Escape);
+    const ProgramRun run = player.Wait();
+    ASSERT_FALSE(run.hung);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+
+    const auto calls = chooser.Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(StubChooser::Has(calls[0], "--multiple"));
+    EXPECT_TRUE(StubChooser::Has(calls[0], "--attach=" + std::to_string(window)));
+    EXPECT_EQ(OnProfile(profile, "SELECT path, curfile FROM tb_control WHERE channel = 0 ORDER BY "
+                                 "key"),
+              files[0] + "|1," + files[1] + "|0");
+    EXPECT_EQ(WithoutRendererWarning(run.err), "") << "each source opened";
 }
 
 } // namespace

@@ -168,4 +168,39 @@ bool TranslateEvent(const SDL_Event& event, Message& out) {
     }
 }
 
+bool IsForOtherWindow(const SDL_Event& e, Uint32 id) {
+    Uint32 windowId = 0;
+    switch (e.type) {
+    case SDL_WINDOWEVENT:
+        return e.window.windowID != id;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        windowId = e.key.windowID;
+        break;
+    case SDL_TEXTINPUT:
+        windowId = e.text.windowID;
+        break;
+    case SDL_TEXTEDITING:
+        windowId = e.edit.windowID;
+        break;
+    case SDL_TEXTEDITING_EXT:
+        windowId = e.editExt.windowID;
+        break;
+    case SDL_MOUSEMOTION:
+        windowId = e.motion.windowID;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        windowId = e.button.windowID;
+        break;
+    case SDL_MOUSEWHEEL:
+        windowId = e.wheel.windowID;
+        break;
+    default:
+        break;
+    }
+    // 0: not tied to a window (pushed events among them).
+    return windowId != 0 && windowId != id;
+}
+
 } // namespace framework

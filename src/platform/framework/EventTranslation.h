@@ -19,4 +19,8 @@ std::uint32_t VirtualKeyFromScancode(SDL_Scancode code);
 // window events that have no message, ...). out.text points into event.
 bool TranslateEvent(const SDL_Event& event, Message& out);
 
+// True for an event of another window than id (a window that was replaced, as the offscreen
+// driver's resize does); events tied to no window are this one's.
+bool IsForOtherWindow(const SDL_Event& e, Uint32 id);
+
 } // namespace framework

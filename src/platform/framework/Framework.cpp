@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 
 #include "platform/StringFormat.h"
 #include "platform/framework/DeviceCaps.h"
@@ -294,6 +295,20 @@ void SetCursorSettings(bool showCursorWhenFullScreen, bool clipCursorWhenFullScr
 void SetWindowTitle(const std::string& title) {
     if (GetState().window.Get())
         GetState().window.SetTitle(title);
+}
+
+bool IsHeadless() {
+    return GetState().options.headless;
+}
+
+std::string X11WindowId() {
+    SDL_Window* w = GetState().window.Get();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (w == nullptr || SDL_GetWindowWMInfo(w, &info) != SDL_TRUE ||
+        info.subsystem != SDL_SYSWM_X11)
+        return "";
+    return std::to_string(static_cast<unsigned long>(info.info.x11.window));
 }
 
 void GetWindowRect(int& left, int& top, int& width, int& height) {

@@ -71,6 +71,10 @@ bool IsWindowed();
 bool IsFullScreen();
 void SetCursorSettings(bool showCursorWhenFullScreen, bool clipCursorWhenFullScreen);
 void SetWindowTitle(const std::string& title);
+// The run has nobody at the window (--headless).
+bool IsHeadless();
+// The window's X11 id as decimal text, for a desktop dialog to attach to; empty without X11.
+std::string X11WindowId();
 // Outer position and size of the window in screen coordinates.
 void GetWindowRect(int& left, int& top, int& width, int& height);
 BackBufferDesc GetBackBufferDesc();

@@ -77,41 +77,6 @@ void Dispatch(const Message& m) {
         DefaultHandling(m);
 }
 
-bool IsForOtherWindow(const SDL_Event& e, Uint32 id) {
-    Uint32 windowId = 0;
-    switch (e.type) {
-    case SDL_WINDOWEVENT:
-        return e.window.windowID != id;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        windowId = e.key.windowID;
-        break;
-    case SDL_TEXTINPUT:
-        windowId = e.text.windowID;
-        break;
-    case SDL_TEXTEDITING:
-        windowId = e.edit.windowID;
-        break;
-    case SDL_TEXTEDITING_EXT:
-        windowId = e.editExt.windowID;
-        break;
-    case SDL_MOUSEMOTION:
-        windowId = e.motion.windowID;
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        windowId = e.button.windowID;
-        break;
-    case SDL_MOUSEWHEEL:
-        windowId = e.wheel.windowID;
-        break;
-    default:
-        break;
-    }
-    // 0: not tied to a window (pushed events among them).
-    return windowId != 0 && windowId != id;
-}
-
 // The session ending, or a signal asking the player to end: one close message, and no callback
 // can refuse it.
 void EndSession() {
@@ -145,8 +110,9 @@ void PumpEvents() {
     }
 }
 
-// Shows the frame drawn last. A run with --screenshot keeps it back until the events and tasks
-// after it were handled: when they end the run it is the last frame, the only one read back.
+// Shows the frame drawn last, once the events and tasks after it were handled: a modal dialog one
+// of them opens finds it still in the back buffer (ModalBackdrop.h), and when they end a run with
+// --screenshot it is the last frame, the only one read back.
 void PresentFrame() {
     auto& s = GetState();
     if (!s.framePending)
@@ -192,7 +158,7 @@ void RunFrame() {
     if (s.options.frames && s.stats.Frames() + 1 >= *s.options.frames)
         s.quit = true;
     s.framePending = true;
-    if (s.quit || s.options.screenshot.empty())
+    if (s.quit)
         PresentFrame();
     s.stats.OnFrame(ClockNow() - s.startTime, s.backBuffer.width, s.backBuffer.height,
                     s.settings.vsync);

@@ -3,6 +3,7 @@
 #include "platform/gui/EditBox.h"
 
 #include <algorithm>
+#include <climits>
 
 #include <SDL2/SDL_clipboard.h>
 #include <SDL2/SDL_keyboard.h>
@@ -77,7 +78,7 @@ void EditBox::RaiseChange() {
 }
 
 void EditBox::SetText(std::string_view text, bool selected) {
-    text_.assign(text.substr(0, PrefixBytes(text, kMaxCharacters)));
+    text_.assign(maxCharacters_ > 0 ? text.substr(0, PrefixBytes(text, maxCharacters_)) : text);
     caret_ = text_.size();
     selStart_ = selected ? 0 : caret_;
     firstVisible_ = 0;
@@ -129,7 +130,7 @@ bool EditBox::DeleteSelection() {
 
 bool EditBox::InsertText(std::string_view utf8) {
     bool changed = DeleteSelection();
-    int room = kMaxCharacters - GetTextLength();
+    int room = maxCharacters_ > 0 ? maxCharacters_ - GetTextLength() : INT_MAX;
     for (std::size_t at = 0; at < utf8.size();) {
         const std::size_t next = NextBoundary(utf8, at);
         const std::string_view c = utf8.substr(at, next - at);

@@ -35,7 +35,9 @@ public:
     void OnFocusOut() override;
     void Render(float elapsedTime) override;
 
-    // The text (cut to kMaxCharacters), the caret at its end, all of it selected when asked.
+    // The most characters the box holds (kMaxCharacters unless set; 0: no limit).
+    void SetMaxCharacters(int maxCharacters) { maxCharacters_ = maxCharacters; }
+    // The text (cut to the limit), the caret at its end, all of it selected when asked.
     void SetText(std::string_view text, bool selected = false);
     const std::string& GetText() const { return text_; }
     int GetTextLength() const; // in characters
@@ -72,6 +74,8 @@ private:
     bool PasteFromClipboard();
     void RaiseChange();
     void ScrollToCaret(int extraWidth);
+
+    int maxCharacters_ = kMaxCharacters;
 
     std::string text_;
     std::size_t caret_ = 0;

@@ -54,6 +54,7 @@ void ListBox::InsertItem(int index, std::string_view text, std::intptr_t data) {
 void ListBox::RemoveAllItems() {
     items_.clear();
     selected_ = -1;
+    anchor_ = -1;
     scrollBar_.SetRange(0, PageRows());
 }
 
@@ -61,27 +62,69 @@ const ListItem* ListBox::GetItem(int index) const {
     return index >= 0 && index < GetSize() ? &items_[static_cast<std::size_t>(index)] : nullptr;
 }
 
-int ListBox::GetSelectedIndex(int) const {
-    return selected_;
+int ListBox::GetSelectedIndex(int previousSelected) const {
+    if (!multiple_) {
+        return selected_;
+    }
+    for (int i = std::max(previousSelected + 1, 0); i < GetSize(); ++i) {
+        if (items_[static_cast<std::size_t>(i)].selected) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void ListBox::SetMultiSelection(bool multiple) {
+    multiple_ = multiple;
+    SelectOnly(selected_);
+}
+
+void ListBox::SelectOnly(int index) {
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        items_[i].selected = static_cast<int>(i) == index;
+    }
+    selected_ = index;
+    anchor_ = index;
 }
 
 void ListBox::SelectItem(int index) {
     if (items_.empty()) {
         return;
     }
-    selected_ = std::clamp(index, 0, GetSize() - 1);
+    SelectOnly(std::clamp(index, 0, GetSize() - 1));
     scrollBar_.ShowRow(selected_);
     dialog_->SendEvent(EVENT_LISTBOX_SELECTION, true, this);
 }
 
 void ListBox::Select(int index) {
     index = std::clamp(index, 0, GetSize() - 1);
-    if (index == selected_) {
+    if (index == selected_ &&
+        (!multiple_ || (GetSelectedIndex(-1) == index && GetSelectedIndex(index) < 0))) {
         return;
     }
-    selected_ = index;
+    SelectOnly(index);
     scrollBar_.ShowRow(selected_);
     dialog_->SendEvent(EVENT_LISTBOX_SELECTION, true, this);
+}
+
+void ListBox::PressItem(int item, bool ctrl, bool shift) {
+    if (!multiple_ || (!ctrl && !shift)) {
+        SelectOnly(item);
+        return;
+    }
+    if (shift) {
+        const int from = anchor_ < 0 ? item : anchor_;
+        for (int i = 0; i < GetSize(); ++i) {
+            const bool inRange = i >= std::min(from, item) && i <= std::max(from, item);
+            ListItem& entry = items_[static_cast<std::size_t>(i)];
+            entry.selected = inRange || (ctrl && entry.selected);
+        }
+    } else {
+        ListItem& entry = items_[static_cast<std::size_t>(item)];
+        entry.selected = !entry.selected;
+        anchor_ = item;
+    }
+    selected_ = item;
 }
 
 int ListBox::ItemAt(int y) const {
@@ -147,7 +190,12 @@ bool ListBox::HandleMouse(const Message& m, int x, int y) {
             dialog_->SendEvent(EVENT_LISTBOX_ITEM_DBLCLK, true, this);
             return true;
         }
-        selected_ = item;
+        PressItem(item, m.ctrlDown, m.shiftDown);
+        // A Ctrl or Shift press picks; only a plain press drags a selection along.
+        dragging_ = !multiple_ || (!m.ctrlDown && !m.shiftDown);
+        if (!dragging_) {
+            SDL_CaptureMouse(SDL_FALSE);
+        }
         dialog_->SendEvent(EVENT_LISTBOX_SELECTION, true, this);
         return true;
     }
@@ -195,8 +243,10 @@ void ListBox::Render(float) {
     for (int i = first; i < last; ++i) {
         const int top = textRect_.top + (i - first) * rowHeight;
         const Rect row{textRect_.left, top, textRect_.right, top + rowHeight};
-        const Element& e = elements_[i == selected_ ? 1 : 0];
-        if (i == selected_) {
+        const bool selected =
+            multiple_ ? items_[static_cast<std::size_t>(i)].selected : i == selected_;
+        const Element& e = elements_[selected ? 1 : 0];
+        if (selected) {
             dialog_->DrawRect({boundingBox_.left + kBorder, row.top, row.right, row.bottom},
                               e.textureColor[state]);
         }
