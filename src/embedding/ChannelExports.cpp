@@ -6,6 +6,7 @@
 #include "embedding/lumivex.h"
 #include "media/ChannelCommands.h"
 #include "media/CommandTargets.h"
+#include "panel/ChannelSources.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ bool ChannelOpen(int32_t channel, int32_t /*ignored*/, int32_t source) {
             if (controls == nullptr || source < 0 ||
                 source >= controls->ItemCount(media::PanelControl::Source))
                 return;
-            media::OpenChannelSource(channel, source);
+            OpenChannelSource(channel, source);
             opened = true;
         });
     return opened;
