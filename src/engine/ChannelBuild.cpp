@@ -207,12 +207,14 @@ void VideoEngine::ReleaseAll() {
         channelSurface[c] = nullptr;
         channelTexture[c].reset();
         heldPicture_[c].reset();
+        transition_[c].Reset();
     }
     savedBackBuffer = nullptr;
     savedDepthStencil = nullptr;
     compositeSurface = nullptr;
     compositeTexture.reset();
     compositeQuad_.reset();
+    outputQuad_.reset();
 }
 
 HRESULT VideoEngine::ReleaseChannel(gfx::Device& /*device*/, int channel) {
@@ -232,6 +234,7 @@ HRESULT VideoEngine::ReleaseChannel(gfx::Device& /*device*/, int channel) {
     vertexBuffer[channel].reset();
     channelSurface[channel] = nullptr;
     channelTexture[channel].reset();
+    transition_[channel].Reset();
     SignalChannelsBuilt(false);
     return S_OK;
 }
@@ -316,12 +319,15 @@ void VideoEngine::StepPlaylists(gfx::Device& device) {
             graph[c]->SetPositionPercent(0);
             continue;
         }
-        // The screen keeps the last picture of this file until the next one is drawn.
+        // The screen keeps the last picture of this file until the next one is drawn: the picture
+        // of a transition still running when it is the one shown.
         BringTargetUpToDate(device, c);
         if (heldPicture_[c] == nullptr)
-            heldPicture_[c] = std::move(channelTexture[c]);
+            heldPicture_[c] = transition_[c].target != nullptr ? std::move(transition_[c].target)
+                                                               : std::move(channelTexture[c]);
         ReleaseChannel(device, c);
         RebuildChannel(device, c);
+        ArmTransition(c);
     }
 }
 

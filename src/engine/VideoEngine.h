@@ -8,11 +8,13 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 
+#include "engine/EntryTransitionState.h"
 #include "media/GraphBuilder.h"
 #include "mixer/CompositionPass.h"
 #include "mixer/EffectFile.h"
@@ -70,6 +72,12 @@ public:
     // even where one pass could draw it: the default; LUMIVEX_MIXER=fused at construction or
     // --mixer=fused choose the one-pass frame.
     bool referenceMixer = true;
+    // The last pass turns the whole picture clockwise by 0, 90, 180 or 270 degrees; set before
+    // the channels are built (the composite's build makes the turned quad).
+    int outputRotation = 0;
+    // Seconds for the transitions between entries: the application time unless a test sets
+    // another.
+    std::function<double()> clock;
 
     // Frames of the channel's media drawn by its channel pass, and frames the renderer dropped
     // as late or refused, since the engine was made.
@@ -142,6 +150,16 @@ private:
     gfx::Texture* ChannelPicture(int channel) const;
     bool ChannelDrawable(int channel) const;
 
+    // Transitions between a channel's entries (EntryTransitions.cpp). The playlist step arms the
+    // channel's transition; the incoming entry's first frame starts it with the outgoing entry's
+    // last picture; each frame after the channel pass draws it until its duration has passed.
+    void ArmTransition(int channel);
+    void StartArmedTransition(int channel);
+    bool TransitionPending(int channel) const;
+    float TransitionProgress(int channel) const;
+    void EndTransitionWhenDone(int channel);
+    void DrawTransitionPass(gfx::Device& device, int channel);
+
     // Frames the renderer had written at the last channel pass, -1: draw at the next pass.
     std::array<long, kChannelCount> lastFrameDrawn_{-1, -1, -1, -1};
     // Frames the renderer had written when the channel was last composed.
@@ -156,6 +174,9 @@ private:
     // The quad the composition and the final pass draw with, made for the composite's size: they
     // sample at its pixel centres whatever the size of the channel whose quad was made last.
     std::unique_ptr<gfx::VertexBuffer> compositeQuad_;
+    // The final pass's quad: the composite's, turned by outputRotation.
+    std::unique_ptr<gfx::VertexBuffer> outputQuad_;
+    std::array<EntryTransitionState, kChannelCount> transition_;
 };
 
 // Null until CreateVideoEngine succeeds; never deleted.

@@ -28,10 +28,11 @@ TEST(ParseOptions, RequestedProfileIsTheFirstNonOption) {
 }
 
 TEST(ParseOptions, EverySwitchIsKnown) {
-    auto r = ParseOptions({"--windowed", "--fullscreen", "--width=1280", "--height=720",
-                           "--startx=-10", "--starty=20", "--vsync=0", "--adapter=1", "--headless",
-                           "--frames=120", "--screenshot=/tmp/x.png", "--audio-sink=fakesink",
-                           "--max-fps=30", "--mixer=reference", "--help", "--version"});
+    auto r =
+        ParseOptions({"--windowed", "--fullscreen", "--width=1280", "--height=720", "--startx=-10",
+                      "--starty=20", "--vsync=0", "--adapter=1", "--headless", "--frames=120",
+                      "--screenshot=/tmp/x.png", "--audio-sink=fakesink", "--max-fps=30",
+                      "--mixer=reference", "--rotate=270", "--help", "--version"});
     ASSERT_EQ(r.error, "");
     const auto& o = r.options;
     EXPECT_TRUE(o.windowed && o.fullscreen && o.headless && o.help && o.version);
@@ -46,7 +47,9 @@ TEST(ParseOptions, EverySwitchIsKnown) {
     EXPECT_EQ(o.audioSink, "fakesink");
     EXPECT_EQ(o.maxFps, 30);
     EXPECT_EQ(o.mixer, "reference");
+    EXPECT_EQ(o.rotate, 270);
     EXPECT_EQ(ParseOptions({"--max-fps=0", "--mixer=fused"}).options.maxFps, 0);
+    EXPECT_FALSE(ParseOptions({}).options.rotate.has_value());
     EXPECT_FALSE(ParseOptions({}).options.maxFps.has_value());
 }
 
@@ -69,6 +72,8 @@ TEST(ParseOptions, RefusesWithAMessageNamingTheOption) {
         {"--max-fps=-1", "bad value '-1' for option '--max-fps'"},
         {"--max-fps=fast", "bad value 'fast' for option '--max-fps'"},
         {"--mixer=quick", "bad value 'quick' for option '--mixer'"},
+        {"--rotate=45", "bad value '45' for option '--rotate'"},
+        {"--rotate=-90", "bad value '-90' for option '--rotate'"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseOptions({"profile.qpf", c.arg}).error, c.error) << c.arg;
@@ -79,6 +84,7 @@ TEST(UsageText, ListsEveryOption) {
     for (const char* name :
          {"--windowed", "--fullscreen", "--width=N", "--height=N", "--startx=N", "--starty=N",
           "--vsync=0|1", "--adapter=N", "--headless", "--frames=N", "--screenshot=FILE.png",
-          "--audio-sink=ELEMENT", "--max-fps=N", "--mixer=fused|reference", "--help", "--version"})
+          "--audio-sink=ELEMENT", "--max-fps=N", "--mixer=fused|reference", "--rotate=0|90|180|270",
+          "--help", "--version"})
         EXPECT_NE(text.find(name), std::string::npos) << name;
 }

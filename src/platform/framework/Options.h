@@ -23,6 +23,7 @@ struct Options {
     std::string audioSink;
     std::optional<int> maxFps; // 0: uncapped
     std::string mixer;         // "fused", "reference", or empty: as the environment says
+    std::optional<int> rotate; // the output's turn in degrees: 0, 90, 180 or 270
     bool help = false;
     bool version = false;
     std::string requestedProfile; // empty when no argument names one
