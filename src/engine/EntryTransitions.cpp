@@ -60,6 +60,9 @@ void VideoEngine::DrawTransitionPass(gfx::Device& device, int channel) {
     if (!state.Running())
         return;
     if (state.target == nullptr) {
+        // Making a target saves the bound targets as the device's own: they are put back first.
+        device.SetRenderTarget(0, savedBackBuffer);
+        device.SetDepthStencilSurface(savedDepthStencil);
         SavedTargets saved{savedBackBuffer, savedDepthStencil};
         if (FAILED(::CreateChannelRenderTarget(device, sourceWidth[channel], sourceHeight[channel],
                                                &saved, &state.target, &state.surface))) {
