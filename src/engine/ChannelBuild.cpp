@@ -208,6 +208,7 @@ void VideoEngine::ReleaseAll() {
         channelTexture[c].reset();
         heldPicture_[c].reset();
         transition_[c].Reset();
+        ReleasePreroll(c);
     }
     savedBackBuffer = nullptr;
     savedDepthStencil = nullptr;
@@ -235,13 +236,24 @@ HRESULT VideoEngine::ReleaseChannel(gfx::Device& /*device*/, int channel) {
     channelSurface[channel] = nullptr;
     channelTexture[channel].reset();
     transition_[channel].Reset();
+    ReleasePreroll(channel);
     SignalChannelsBuilt(false);
     return S_OK;
 }
 
 HRESULT VideoEngine::RebuildChannel(gfx::Device& device, int channel) {
+    const HRESULT hr = ReloadEffectForRebuild(device);
+    if (FAILED(hr))
+        return hr;
+    if (FAILED(OpenWithDefault(device, channel)))
+        return E_FAIL;
+    return StartRebuiltChannel(device, channel);
+}
+
+HRESULT VideoEngine::ReloadEffectForRebuild(gfx::Device& device) {
     std::string effectFailure;
-    HRESULT hr = effectFile_.Reload(device, g_szEffectFile, "Simple", &effect, &effectFailure);
+    const HRESULT hr =
+        effectFile_.Reload(device, g_szEffectFile, "Simple", &effect, &effectFailure);
     if (FAILED(hr)) {
         os::ErrorBox("Could not load shader file!");
         return hr;
@@ -250,9 +262,11 @@ HRESULT VideoEngine::RebuildChannel(gfx::Device& device, int channel) {
         ShowFeedback("Building channels.");
     else
         ReportEffectKept(effectFailure);
-    if (FAILED(OpenWithDefault(device, channel)))
-        return E_FAIL;
-    if (hr = CreateChannelDrawing(device, channel); FAILED(hr))
+    return hr;
+}
+
+HRESULT VideoEngine::StartRebuiltChannel(gfx::Device& device, int channel) {
+    if (const HRESULT hr = CreateChannelDrawing(device, channel); FAILED(hr))
         return hr;
     GrowComposite(device, channel);
     graph[channel]->SetVolume(GraphVolume(mute[channel], volume[channel]));
@@ -317,6 +331,7 @@ void VideoEngine::StepPlaylists(gfx::Device& device) {
         // A playlist of one entry starts its file again.
         if (!AdvancePlaylist(c, 8, 11)) {
             graph[c]->SetPositionPercent(0);
+            prerollTried_[c] = false;
             continue;
         }
         // The screen keeps the last picture of this file until the next one is drawn: the picture
@@ -325,10 +340,13 @@ void VideoEngine::StepPlaylists(gfx::Device& device) {
         if (heldPicture_[c] == nullptr)
             heldPicture_[c] = transition_[c].target != nullptr ? std::move(transition_[c].target)
                                                                : std::move(channelTexture[c]);
-        ReleaseChannel(device, c);
-        RebuildChannel(device, c);
+        if (!TakePreroll(device, c)) {
+            ReleaseChannel(device, c);
+            RebuildChannel(device, c);
+        }
         ArmTransition(c);
     }
+    PrerollNextEntries(device);
 }
 
 long VideoEngine::FramesDropped(int channel) const {

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "engine/EntryTransitionState.h"
+#include "media/EntryPreroll.h"
 #include "media/GraphBuilder.h"
 #include "mixer/CompositionPass.h"
 #include "mixer/EffectFile.h"
@@ -83,6 +84,9 @@ public:
     // as late or refused, since the engine was made.
     long FramesShown(int channel) const { return framesShown_[channel]; }
     long FramesDropped(int channel) const;
+    // The graph of the channel's next entry, opened ahead in the last second of its entry; null
+    // when there is none.
+    const media::GraphBuilder* PrerolledGraph(int channel) const;
 
     std::unique_ptr<gfx::Effect> effect;
     // For other processes: "VideoFilterInit" is set while the channels are built,
@@ -122,6 +126,10 @@ public:
 
 private:
     HRESULT OpenWithDefault(gfx::Device& device, int channel);
+    // A rebuild's steps around opening the channel's media: the effect loaded again when its file
+    // changed, then the channel's drawing made and its graph started in its play state.
+    HRESULT ReloadEffectForRebuild(gfx::Device& device);
+    HRESULT StartRebuiltChannel(gfx::Device& device, int channel);
     HRESULT CreateChannelDrawing(gfx::Device& device, int channel);
     // After a rebuild or a frame-size change: a composite smaller than the channel's new target
     // is made again, as large as the largest channel; one that cannot be made leaves the one there
@@ -160,6 +168,13 @@ private:
     void EndTransitionWhenDone(int channel);
     void DrawTransitionPass(gfx::Device& device, int channel);
 
+    // The next entries opened ahead (EntryPrerolls.cpp). The playlist step takes the channel's
+    // prerolled entry when it is the entry the playlist moved to; false: none to take.
+    void PrerollNextEntries(gfx::Device& device);
+    bool InLastSecond(int channel);
+    bool TakePreroll(gfx::Device& device, int channel);
+    void ReleasePreroll(int channel);
+
     // Frames the renderer had written at the last channel pass, -1: draw at the next pass.
     std::array<long, kChannelCount> lastFrameDrawn_{-1, -1, -1, -1};
     // Frames the renderer had written when the channel was last composed.
@@ -177,6 +192,8 @@ private:
     // The final pass's quad: the composite's, turned by outputRotation.
     std::unique_ptr<gfx::VertexBuffer> outputQuad_;
     std::array<EntryTransitionState, kChannelCount> transition_;
+    std::array<std::unique_ptr<media::EntryPreroll>, kChannelCount> preroll_;
+    std::array<bool, kChannelCount> prerollTried_{}; // in the current entry's last second
 };
 
 // Null until CreateVideoEngine succeeds; never deleted.
