@@ -3,6 +3,7 @@
 // replaced by the third default file then; when the entry ends the playlist step swaps the
 // prerolled graph in instead of building one. At most one prerolled entry a channel, released as
 // soon as it cannot be used (the loop flag off, the channel released). Window thread only.
+#include <chrono>
 #include <exception>
 
 #include "database/NextEntry.h"
@@ -13,6 +14,9 @@ namespace {
 
 // How long before an entry's end its successor is opened.
 constexpr double kPrerollSeconds = 1.0;
+// A video's position is a query of its pipeline, which allocates: asked four times a second, not
+// every frame.
+constexpr auto kPositionCheckInterval = std::chrono::milliseconds(250);
 
 } // namespace
 
@@ -26,6 +30,10 @@ void VideoEngine::ReleasePreroll(int channel) {
 }
 
 bool VideoEngine::InLastSecond(int channel) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < prerollCheckDue_[channel])
+        return false;
+    prerollCheckDue_[channel] = now + kPositionCheckInterval;
     const double length = graph[channel]->GetDuration();
     return length > 0.0 && length - graph[channel]->GetPosition() <= kPrerollSeconds;
 }
@@ -36,7 +44,9 @@ void VideoEngine::PrerollNextEntries(gfx::Device& device) {
             ReleasePreroll(c);
             continue;
         }
-        if (preroll_[c] != nullptr || prerollTried_[c] || playState[c] != 0 || !InLastSecond(c))
+        // Not before the entry's first frame is shown: the frame that switched did enough.
+        if (preroll_[c] != nullptr || prerollTried_[c] || playState[c] != 0 ||
+            heldPicture_[c] != nullptr || !InLastSecond(c))
             continue;
         // Once an entry: a playlist of one entry, or one whose successor opens nothing, is not
         // asked again every frame.

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -87,6 +88,8 @@ public:
     // The graph of the channel's next entry, opened ahead in the last second of its entry; null
     // when there is none.
     const media::GraphBuilder* PrerolledGraph(int channel) const;
+    // Whether the channel shows a transition between two of its entries now.
+    bool TransitionRunning(int channel) const { return transition_[channel].Running(); }
 
     std::unique_ptr<gfx::Effect> effect;
     // For other processes: "VideoFilterInit" is set while the channels are built,
@@ -194,6 +197,7 @@ private:
     std::array<EntryTransitionState, kChannelCount> transition_;
     std::array<std::unique_ptr<media::EntryPreroll>, kChannelCount> preroll_;
     std::array<bool, kChannelCount> prerollTried_{}; // in the current entry's last second
+    std::array<std::chrono::steady_clock::time_point, kChannelCount> prerollCheckDue_{};
 };
 
 // Null until CreateVideoEngine succeeds; never deleted.

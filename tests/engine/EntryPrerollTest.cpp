@@ -114,7 +114,11 @@ TEST_F(EngineTest, APrerollLetGoGivesBackItsPipelineDescriptorsAndThreads) {
     long descriptors = 0, threads = 0;
     for (int round = 0; round < 20; ++round) {
         engine.loop[0] = true;
-        Frame(engine);
+        // The position is looked at a few times a second.
+        for (int frame = 0; frame < 2000 && engine.PrerolledGraph(0) == nullptr; ++frame) {
+            Frame(engine);
+            g_usleep(2000);
+        }
         const media::GraphBuilder* prerolled = engine.PrerolledGraph(0);
         ASSERT_NE(prerolled, nullptr) << round;
         ASSERT_NE(prerolled->renderer, nullptr);
