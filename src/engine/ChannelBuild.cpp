@@ -325,6 +325,7 @@ void VideoEngine::BringTargetUpToDate(gfx::Device& device, int channel) {
 }
 
 void VideoEngine::StepPlaylists(gfx::Device& device) {
+    bool stepped = false;
     for (int c = 0; c < kChannelCount; ++c) {
         if (!loop[c] || !ChannelDrawable(c) || graph[c]->CheckEvent() != 2)
             continue;
@@ -345,8 +346,11 @@ void VideoEngine::StepPlaylists(gfx::Device& device) {
             RebuildChannel(device, c);
         }
         ArmTransition(c);
+        stepped = true;
     }
-    PrerollNextEntries(device);
+    // A frame that stepped a channel has done enough; the next one opens what comes next.
+    if (!stepped)
+        PrerollNextEntries(device);
 }
 
 long VideoEngine::FramesDropped(int channel) const {

@@ -62,6 +62,8 @@ void VideoEngine::PrerollNextEntries(gfx::Device& device) {
         } catch (const std::exception&) {
             // Without memory for it the step builds the entry as it comes.
         }
+        // One opening a frame: channels whose last seconds fall together spread the cost.
+        return;
     }
 }
 
