@@ -32,9 +32,12 @@ void VideoEngine::ArmTransition(int channel) {
 
 void VideoEngine::StartArmedTransition(int channel) {
     EntryTransitionState& state = transition_[channel];
-    if (!state.armed || heldPicture_[channel] == nullptr)
+    if (!state.armed)
         return;
     state.armed = false;
+    // Without the outgoing picture (none was drawn) the entries cut.
+    if (heldPicture_[channel] == nullptr)
+        return;
     state.outgoing = std::move(heldPicture_[channel]);
     state.startSeconds = clock();
 }
