@@ -193,14 +193,15 @@ inline bool ParseSummary(const std::string& out, PlayerSummary* s) {
     return got == 11 && s->frames > 0 && s->seconds > 0;
 }
 
-// Runs the player headless and uncapped on `profile` at the given back-buffer size.
-// Uncapped (--max-fps=0); mixer "fused" or "reference" (--mixer).
+// Runs the player headless on `profile` at the given back-buffer size; mixer "fused" or
+// "reference" (--mixer), uncapped unless a frame rate is given (--max-fps).
 inline bool RunPlayer(const std::string& player, const std::string& profile, int width, int height,
                       long frames, const std::string& outPath, ChildRun* run,
-                      PlayerSummary* summary, const std::string& mixer = "fused") {
-    *run = RunChild({player, "--headless", "--vsync=0", "--max-fps=0", "--mixer=" + mixer,
-                     "--width=" + std::to_string(width), "--height=" + std::to_string(height),
-                     "--frames=" + std::to_string(frames), profile},
+                      PlayerSummary* summary, const std::string& mixer = "fused", int maxFps = 0) {
+    *run = RunChild({player, "--headless", "--vsync=0", "--max-fps=" + std::to_string(maxFps),
+                     "--mixer=" + mixer, "--width=" + std::to_string(width),
+                     "--height=" + std::to_string(height), "--frames=" + std::to_string(frames),
+                     profile},
                     outPath);
     if (run->exitCode != 0 || !ParseSummary(run->out, summary)) {
         std::fprintf(stderr, "the player failed (exit %d): %s\n", run->exitCode, run->out.c_str());

@@ -1,8 +1,8 @@
-// Four 1280 x 720 H.264 channels at 30 fps (10 s, looping) in the quad screen, played in real time
-// by the player headless and uncapped: the share of channel frames shown (the summary line's shown
-// against shown + dropped; the goal is at least 99 %), and the frames shown a second against the
-// media's 30.
-// Usage: bench_engine_realtime [CACHE_FOLDER] [FRAMES]   (the clips are made once into the folder)
+// Four 1920 x 1080 H.264 channels at 30 fps (10 s, looping) in the quad screen, played in real time
+// by the player headless at a display's 60 frames a second: the share of channel frames shown (the
+// summary line's shown against shown + dropped; the goal is at least 99 %), and the frames shown a
+// second against the media's 30. Usage: bench_engine_realtime [CACHE_FOLDER] [FRAMES]   (the clips
+// are made once into the folder)
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,10 +13,10 @@
 int main(int argc, char** argv) {
     const std::string cache = bench::CacheFolder(argc, argv);
     const long frames = argc > 2 ? std::atol(argv[2]) : 1200;
-    constexpr int kWidth = 1280, kHeight = 720, kFps = 30;
+    constexpr int kWidth = 1920, kHeight = 1080, kFps = 30, kDisplayFps = 60;
     std::array<std::string, 4> files;
     if (frames < 1 ||
-        !bench::EnsureChannelClips(cache, "quad720", {kWidth, kHeight, kFps, 300, ""}, &files))
+        !bench::EnsureChannelClips(cache, "quad1080", {kWidth, kHeight, kFps, 300, ""}, &files))
         return 1;
     const std::string profile = cache + "/realtime.profile";
     if (!bench::MakeProfile(profile, files, "QuadChannel_QuadScreen_1"))
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     bench::ChildRun run;
     bench::PlayerSummary s;
     if (!bench::RunPlayer(LUMIVEX_PLAYER, profile, kWidth, kHeight, frames, cache + "/realtime.out",
-                          &run, &s))
+                          &run, &s, "fused", kDisplayFps))
         return 1;
     std::printf("composed frames=%ld seconds=%.2f fps=%.2f cpu_s=%.2f\n", s.frames, s.seconds,
                 s.frames / s.seconds, run.cpuSeconds);

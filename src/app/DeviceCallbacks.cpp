@@ -27,6 +27,11 @@ gfx::Device* g_pDevice = nullptr;
 
 } // namespace
 
+void BeginDeviceCallbacks() {
+    g_nDeviceCapsFailures = 0;
+    g_bFirstDeviceSettings = true;
+}
+
 HRESULT CheckDeviceCaps(const framework::DeviceCaps& caps) {
     if (caps.MaxSimultaneousTextures >= 4)
         return S_OK;

@@ -16,6 +16,10 @@ extern std::unique_ptr<gfx::Font> g_pFont;  // "Arial", 15, bold: status and pan
 extern std::unique_ptr<gfx::Font> g_pFont2; // "Vertana", g_nTickerFontHeight: ticker, date line
 extern std::unique_ptr<gfx::TextSprite> g_pTextSprite;
 
+// A run begins: what the callbacks say once a run (the capability failure, the software
+// renderer's notice) may be said again.
+void BeginDeviceCallbacks();
+
 bool IsDeviceAcceptable(const framework::DeviceCaps& caps, bool windowed);
 bool ModifyDeviceSettings(framework::DeviceSettings& settings, const framework::DeviceCaps& caps);
 HRESULT OnCreateDevice(gfx::Device& device, const framework::BackBufferDesc& backBuffer);

@@ -1,6 +1,7 @@
 // The start sequence, the main loop and the orderly end, in that order.
 #include "app/Entry.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <utility>
@@ -19,7 +20,6 @@
 #include "platform/framework/Framework.h"
 #include "platform/framework/Options.h"
 #include "platform/os/MessageBox.h"
-#include "platform/os/ProcessInfo.h"
 #include "platform/os/ShutdownSignals.h"
 
 void* g_hInstance = nullptr;
@@ -58,8 +58,8 @@ framework::Options ApplyOutputRotation(framework::Options options) {
 }
 
 // The libraries the player needs are linked, not loaded by name: nothing to load or free.
-bool LoadConfiguration() {
-    SetupPaths();
+bool LoadConfiguration(const std::string& requestedProfile) {
+    SetupPaths(requestedProfile);
     if (!OpenProfile()) {
         os::ErrorBox("Cannot open configuration database!");
         return false;
@@ -77,6 +77,7 @@ bool LoadConfiguration() {
 }
 
 void RegisterCallbacks() {
+    BeginDeviceCallbacks();
     framework::SetCallbackDeviceCreated(OnCreateDevice);
     framework::SetCallbackDeviceReset(OnResetDevice);
     framework::SetCallbackDeviceLost(OnLostDevice);
@@ -87,19 +88,30 @@ void RegisterCallbacks() {
     framework::SetCallbackFrameMove(OnFrameMove);
 }
 
+// What a run leaves behind goes with it, however the run ends, so the next one in the same
+// process starts from nothing: the panel's controls and the engine.
+struct RunEnd {
+    RunEnd() = default;
+    RunEnd(const RunEnd&) = delete;
+    RunEnd& operator=(const RunEnd&) = delete;
+    ~RunEnd() {
+        ReleasePanel();
+        DestroyVideoEngine();
+    }
+};
+
 } // namespace
 
-int LumivexMain(void* hInstance, const char* /*lpCmdLine*/) {
+int RunPlayer(void* hInstance, const std::string& program, const std::vector<std::string>& args,
+              RunKind kind) {
     g_hInstance = hInstance;
     // Before the marker file tells anyone the process id: from then on a signal gets the
-    // normal end, also during the start.
-    os::InstallShutdownSignals();
+    // normal end, also during the start. A host keeps its own signals.
+    const bool embedded = kind == RunKind::Embedded;
+    if (!embedded)
+        os::InstallShutdownSignals();
+    framework::SetHostOwnsSignals(embedded);
 
-    auto args = os::ReadProcessCommandLine();
-    const std::string program =
-        args.empty() ? "lumivex" : std::filesystem::path(args.front()).filename().string();
-    if (!args.empty())
-        args.erase(args.begin());
     const auto parsed = framework::ParseOptions(args);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "%s: %s\nTry '%s --help' for the options.\n", program.c_str(),
@@ -122,7 +134,8 @@ int LumivexMain(void* hInstance, const char* /*lpCmdLine*/) {
     dvdApp.StartDvdCore();
     RegisterCallbacks();
     framework::SetCursorSettings(true, true);
-    if (!LoadConfiguration())
+    const RunEnd runEnd;
+    if (!LoadConfiguration(parsed.options.requestedProfile))
         return kExitConfiguration;
     if (g_pVideoEngine != nullptr && !parsed.options.mixer.empty())
         g_pVideoEngine->referenceMixer = parsed.options.mixer == "reference";
@@ -141,6 +154,12 @@ int LumivexMain(void* hInstance, const char* /*lpCmdLine*/) {
     }
     // The save runs as the device goes; a profile left unsaved must not look like a normal end.
     const int exitCode = framework::MainLoop();
-    ReleasePanel();
     return exitCode == 0 && ProfileSaveFailed() ? kExitProfileNotSaved : exitCode;
+}
+
+int LumivexMain(int argc, char** argv) {
+    const std::string program =
+        argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "lumivex";
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + std::max(argc, 0));
+    return RunPlayer(nullptr, program, args, RunKind::Program);
 }

@@ -1,6 +1,9 @@
 // The entry procedure shared by the lumivex executable and a host that loads liblumivex.so.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/export.h"
 
 // Exit codes besides the framework's own.
@@ -10,6 +13,15 @@ constexpr int kExitProfileNotSaved = 4; // the profile could not be saved at the
 
 extern void* g_hInstance;
 
-// Runs the player to its end on the calling thread and returns the exit code. The command line
-// is always read from the process; lpCmdLine is kept for the embedding start and not used.
-LUMIVEX_EXPORT int LumivexMain(void* hInstance, const char* lpCmdLine);
+// Who started the run: the player's own program, or a host program that loaded the library and
+// owns the process (its signals among them).
+enum class RunKind { Program, Embedded };
+
+// Runs the player to its end on the calling thread and returns the exit code. args are the
+// command-line arguments after the program name, which program gives for the messages. Every
+// run starts from the same state, so a host may run the player again once a run has returned.
+int RunPlayer(void* hInstance, const std::string& program, const std::vector<std::string>& args,
+              RunKind kind);
+
+// The lumivex executable's entry, with its own argv.
+LUMIVEX_EXPORT int LumivexMain(int argc, char** argv);

@@ -1,6 +1,6 @@
 // The lumivex executable: everything lives in liblumivex.so.
 #include "app/Entry.h"
 
-int main() {
-    return LumivexMain(nullptr, nullptr);
+int main(int argc, char** argv) {
+    return LumivexMain(argc, argv);
 }

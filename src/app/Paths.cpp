@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/framework/Options.h"
 #include "platform/os/ProcessInfo.h"
 
 namespace {
@@ -57,11 +56,8 @@ std::string FindApplicationFolder() {
     return os::ModuleFolderOf(reinterpret_cast<const void*>(&FindApplicationFolder));
 }
 
-void SetupPaths() {
-    auto args = os::ReadProcessCommandLine();
-    if (!args.empty())
-        args.erase(args.begin());
-    SetupPaths(framework::ParseOptions(args).options.requestedProfile, FindApplicationFolder());
+void SetupPaths(const std::string& requestedProfile) {
+    SetupPaths(requestedProfile, FindApplicationFolder());
 }
 
 void SetupPaths(const std::string& requestedProfile, const std::string& appFolder) {

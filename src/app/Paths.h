@@ -15,9 +15,10 @@ void GetEnvOrDefault(std::string& target, const std::string& base, const char* v
 // Folder of liblumivex.so, or of the executable when the player is linked into it.
 std::string FindApplicationFolder();
 
-// The start-up steps: requested profile, application folder, current directory, folders,
-// marker file, absolute file table. The second form takes the inputs the first one finds.
-void SetupPaths();
+// The start-up steps: requested profile (from the command line the entry was given), application
+// folder, current directory, folders, marker file, absolute file table. The second form also
+// takes the application folder the first one finds.
+void SetupPaths(const std::string& requestedProfile);
 void SetupPaths(const std::string& requestedProfile, const std::string& appFolder);
 
 // host folder/kill.pid := the process id in decimal. Failures are ignored.

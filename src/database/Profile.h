@@ -30,6 +30,8 @@ struct ProfileLiveState {
     bool timeVisible = true;
 };
 using ProfileLiveStateProvider = std::function<void(ProfileLiveState& state)>;
+// Once a run, at its start: also forgets what the save of an earlier run in this process left
+// (its failure, the read-only profile it named).
 void SetProfileLiveStateProvider(ProfileLiveStateProvider provider);
 
 // The fixed text between the computer name and the user name in the profile file names. It must

@@ -167,6 +167,8 @@ bool SaveWorkingDatabase() {
 
 void SetProfileLiveStateProvider(ProfileLiveStateProvider provider) {
     g_liveStateProvider = std::move(provider);
+    g_lastSaveFailed = false;
+    g_readOnlyReportedFor.clear();
 }
 
 bool SaveProfile() {

@@ -56,9 +56,8 @@ void CreateSharedEvent(const char* name, os::NamedEvent& event) {
 } // namespace
 
 VideoEngine::VideoEngine() : clock(framework::GetTime) {
-    // The one-pass frame is chosen, not the default, until its real-time figures are shown.
     const char* mixer = std::getenv("LUMIVEX_MIXER");
-    referenceMixer = mixer == nullptr || std::string_view(mixer) != "fused";
+    referenceMixer = mixer != nullptr && std::string_view(mixer) == "reference";
     position.fill(0.0);
     duration.fill(100.0);
     ResetParameters();
@@ -99,6 +98,7 @@ void VideoEngine::LoadCaptureDevices() {
 }
 
 bool CreateVideoEngine() {
+    DestroyVideoEngine();
     LoadSamplerChannels();
     g_pVideoEngine = new (std::nothrow) VideoEngine();
     if (g_pVideoEngine == nullptr) {
@@ -109,4 +109,9 @@ bool CreateVideoEngine() {
     g_pVideoEngine->LoadCaptureDevices();
     InstallEngineChannels();
     return true;
+}
+
+void DestroyVideoEngine() {
+    delete g_pVideoEngine;
+    g_pVideoEngine = nullptr;
 }

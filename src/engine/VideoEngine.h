@@ -71,9 +71,9 @@ public:
     void StepPlaylists(gfx::Device& device);
 
     // The frame in the three stages (every channel's pass, the composition, the colour pass)
-    // even where one pass could draw it: the default; LUMIVEX_MIXER=fused at construction or
-    // --mixer=fused choose the one-pass frame.
-    bool referenceMixer = true;
+    // even where one pass could draw it, to compare against; LUMIVEX_MIXER=reference at
+    // construction or --mixer=reference. Otherwise the one-pass frame where the technique allows.
+    bool referenceMixer = false;
     // The last pass turns the whole picture clockwise by 0, 90, 180 or 270 degrees; set before
     // the channels are built (the composite's build makes the turned quad).
     int outputRotation = 0;
@@ -200,9 +200,13 @@ private:
     std::array<std::chrono::steady_clock::time_point, kChannelCount> prerollCheckDue_{};
 };
 
-// Null until CreateVideoEngine succeeds; never deleted.
+// Null until CreateVideoEngine succeeds and again after DestroyVideoEngine.
 extern VideoEngine* g_pVideoEngine;
 
 // Start-up: sampler assignment, the engine, each channel's current file and capture devices.
-// False when the engine could not be made.
+// An engine left by an earlier run in this process goes first. False when the engine could not
+// be made.
 bool CreateVideoEngine();
+// The end of a run, after the device is gone: the engine is deleted, so a host that starts the
+// player again gets a new one and the process keeps none meanwhile.
+void DestroyVideoEngine();

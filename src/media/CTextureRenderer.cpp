@@ -208,9 +208,11 @@ HRESULT CTextureRenderer::CreateChannelTexture(const TextureMaker& make, int wid
         out->reset();
         return FAILED(hr) ? hr : E_FAIL;
     }
+    GstBufferPtr previous; // released after the lock
     {
         std::lock_guard lock(channelLock_);
         texture_ = made.get();
+        previous = std::move(lastCopied_);
         textureWidth_ = textureWidth;
         pictureWidth_ = width;
         pictureHeight_ = height;
@@ -265,9 +267,11 @@ HRESULT CTextureRenderer::CreateChannelTexture(gfx::Device& device, int width, i
 }
 
 void CTextureRenderer::DropTexture() {
+    GstBufferPtr previous; // released after the lock
     std::lock_guard lock(channelLock_);
     hasTexture_ = false;
     texture_ = nullptr;
+    previous = std::move(lastCopied_);
     textureView_.reset();
     textureWidth_ = 0;
     pictureWidth_ = 0;
@@ -285,6 +289,7 @@ HRESULT CTextureRenderer::DoRenderSample(GstBuffer* buffer) {
         framesRefused_ += framesWritten_ > 0 ? 1 : 0;
         return E_UNEXPECTED;
     }
+    GstBufferPtr previous; // released after the lock
     std::lock_guard lock(channelLock_);
     if (texture_ == nullptr) {
         framesRefused_ += framesWritten_ > 0 ? 1 : 0;
@@ -305,6 +310,8 @@ HRESULT CTextureRenderer::DoRenderSample(GstBuffer* buffer) {
         ++framesRefused_;
         return E_UNEXPECTED;
     }
+    if (buffer == lastCopied_.get())
+        return S_OK;
     MappedFrame mapped(info, buffer);
     if (!mapped.ok())
         return E_FAIL;
@@ -317,8 +324,11 @@ HRESULT CTextureRenderer::DoRenderSample(GstBuffer* buffer) {
     }
     HRESULT copied = CopyFrame(mapped.frame(), rect);
     HRESULT unlocked = texture_->UnlockRect(0);
-    if (SUCCEEDED(copied) && SUCCEEDED(unlocked))
+    if (SUCCEEDED(copied) && SUCCEEDED(unlocked)) {
+        previous = std::move(lastCopied_);
+        lastCopied_.reset(gst_buffer_ref(buffer));
         ++framesWritten_;
+    }
     return FAILED(copied) ? copied : unlocked;
 }
 

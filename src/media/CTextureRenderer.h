@@ -123,6 +123,10 @@ private:
     int pictureWidth_ = 0;                        // the picture size the texture was made for
     int pictureHeight_ = 0;
     std::atomic<bool> hasTexture_{false};
+    // The buffer last copied into texture_, held so that it cannot be recycled under the same
+    // address: the sink renders the prerolled buffer again when it starts playing, and that is
+    // not a new frame (a still has no timestamp to tell them apart).
+    GstBufferPtr lastCopied_;
     std::atomic<long> framesWritten_{0};
     std::atomic<long> framesRefused_{0};
 };

@@ -1,16 +1,25 @@
 // The video capture devices: what GStreamer's device monitor lists under "Video/Source", probed
 // once (no monitor thread), in the monitor's order. Every device counts toward a position, so a
-// device number means the same to every reader. Window thread.
+// device number means the same to the panel's source list and to the capture source. Window
+// thread.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include <gst/gst.h>
+
+#include "media/GstHandle.h"
+
 namespace media {
 
-// Fills names with one entry a device (empty for a device without a display name). False when
-// no device monitor could be made; a system without capture providers lists no device and is
-// true.
-bool ListCaptureDevices(std::vector<std::string>& names);
+struct CaptureDevice {
+    GstPtr<GstDevice> device;
+    std::string name; // the display name; empty for a device without one
+};
+
+// Fills devices with one entry a device, at its position. False when no device monitor could be
+// made; a system without capture providers lists no device and is true.
+bool ListCaptureDevices(std::vector<CaptureDevice>& devices);
 
 } // namespace media

@@ -3,8 +3,11 @@
 // renderer's place are posted to the bus and taken on the window thread while it waits.
 #include "media/ChannelPipeline.h"
 
+#include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "media/MediaSettings.h"
@@ -55,6 +58,28 @@ void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer) {
         return;
     if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-threads") != nullptr)
         g_object_set(element, "max-threads", DecoderThreads(), nullptr);
+}
+
+// A program stream demuxer (mpegpsdemux) finds a seek's place by searching the blocks it pulls
+// for pack headers. It tells a header by its first 12 bytes and stops looking 12 bytes before a
+// block's end, but takes a header as one only when the block holds it whole: one that starts just
+// before that point and goes on past the block's end is missed, its next block starting after it.
+// Its search then widens, runs to its recursion limit and fails the seek keeping its sink pad's
+// stream lock, so the channel never plays again and cannot be stopped. While the pipeline seeks,
+// a block ends before such a header instead, and the demuxer's next block starts ahead of it.
+constexpr gsize kPackScanTail = 12;   // bytes the demuxer does not start a header in
+constexpr gsize kPackHeaderSpan = 24; // a pack header with its longest stuffing, and more
+constexpr guint8 kPackStartCode[] = {0x00, 0x00, 0x01, 0xba};
+
+// Where in data a pack header starts that the demuxer would look at but not find whole; size
+// when none does.
+gsize PackHeaderCutOff(const guint8* data, gsize size) {
+    if (size < 2 * kPackHeaderSpan)
+        return size;
+    for (gsize at = size - kPackHeaderSpan; at <= size - kPackScanTail; ++at)
+        if (std::memcmp(data + at, kPackStartCode, sizeof kPackStartCode) == 0)
+            return at;
+    return size;
 }
 
 bool HasAudioDevice() {
@@ -166,12 +191,45 @@ ChannelPipeline::ChannelPipeline(GstPtr<GstElement> pipeline) : pipeline_(std::m
     GstPtr<GstBus> bus(gst_element_get_bus(pipeline_.get()));
     gst_bus_set_sync_handler(bus.get(), FilterBus, pipeline_.get(), nullptr);
     g_signal_connect(pipeline_.get(), "deep-element-added", G_CALLBACK(OnElementAdded), nullptr);
+    g_signal_connect(pipeline_.get(), "deep-element-added", G_CALLBACK(OnDeepElementAdded), this);
 }
 
 ChannelPipeline::~ChannelPipeline() {
     gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
     GstPtr<GstBus> bus(gst_element_get_bus(pipeline_.get()));
     gst_bus_set_sync_handler(bus.get(), nullptr, nullptr, nullptr);
+}
+
+bool ChannelPipeline::Release(std::unique_ptr<ChannelPipeline> pipeline,
+                              std::chrono::milliseconds bound) {
+    struct Stop {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+        bool abandoned = false;
+        std::unique_ptr<ChannelPipeline> pipeline;
+    };
+    auto stop = std::make_shared<Stop>();
+    stop->pipeline = std::move(pipeline);
+    std::thread stopper([stop] {
+        stop->pipeline->SetState(GST_STATE_NULL);
+        std::lock_guard lock(stop->mutex);
+        stop->done = true;
+        if (stop->abandoned)
+            stop->pipeline.reset();
+        stop->ended.notify_all();
+    });
+    std::unique_lock lock(stop->mutex);
+    if (!stop->ended.wait_for(lock, bound, [&stop] { return stop->done; })) {
+        stop->abandoned = true;
+        lock.unlock();
+        stopper.detach();
+        return false;
+    }
+    lock.unlock();
+    stopper.join();
+    stop->pipeline.reset();
+    return true;
 }
 
 HRESULT ChannelPipeline::AddRenderer(GstElement* renderer) {
@@ -415,6 +473,40 @@ void ChannelPipeline::ResetBranch() {
     volume_.reset();
 }
 
+// Streaming threads: a program stream's demuxer gets the probe that keeps its seeks' search whole.
+void ChannelPipeline::OnDeepElementAdded(GstBin*, GstBin*, GstElement* element, gpointer self) {
+    GstElementFactory* factory = gst_element_get_factory(element);
+    if (factory == nullptr ||
+        std::strcmp(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "mpegpsdemux") != 0)
+        return;
+    GstPtr<GstPad> sink(gst_element_get_static_pad(element, "sink"));
+    if (sink != nullptr)
+        gst_pad_add_probe(
+            sink.get(),
+            static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_PULL | GST_PAD_PROBE_TYPE_BUFFER),
+            OnProgramDemuxPull, self, nullptr);
+}
+
+// Every pull of the demuxer; only those of a seek (on the seeking thread, which holds the
+// demuxer's stream lock, so its streaming task is idle) are cut.
+GstPadProbeReturn ChannelPipeline::OnProgramDemuxPull(GstPad*, GstPadProbeInfo* info,
+                                                      gpointer self) {
+    if (static_cast<ChannelPipeline*>(self)->seeker_.load() != g_thread_self())
+        return GST_PAD_PROBE_OK;
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    GstMapInfo map;
+    if (buffer == nullptr || !gst_buffer_map(buffer, &map, GST_MAP_READ))
+        return GST_PAD_PROBE_OK;
+    const gsize size = map.size;
+    const gsize cut = PackHeaderCutOff(map.data, size);
+    gst_buffer_unmap(buffer, &map);
+    if (cut == size)
+        return GST_PAD_PROBE_OK;
+    GST_PAD_PROBE_INFO_DATA(info) = gst_buffer_copy_region(buffer, GST_BUFFER_COPY_ALL, 0, cut);
+    gst_buffer_unref(buffer);
+    return GST_PAD_PROBE_OK;
+}
+
 void ChannelPipeline::OnSourcePadAdded(GstElement*, GstPad* pad, gpointer data) {
     auto* self = static_cast<ChannelPipeline*>(data);
     if (self->demux_ != nullptr)
@@ -605,14 +697,15 @@ bool ChannelPipeline::QueryDuration(double* seconds) const {
 // frame, which shows at once. An accurate seek to 0 would hold that frame back for the gap before
 // its timestamp, and one to the stream's start can land after it (the MPEG demuxer's does).
 bool ChannelPipeline::Seek(double seconds) {
-    if (seconds <= 0.0)
-        return gst_element_seek_simple(
-            pipeline_.get(), GST_FORMAT_TIME,
-            static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), 0);
-    const auto ns = static_cast<gint64>(std::llround((streamStart_ + seconds) * GST_SECOND));
-    return gst_element_seek_simple(
-        pipeline_.get(), GST_FORMAT_TIME,
-        static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), ns);
+    const bool start = seconds <= 0.0;
+    const auto flags = static_cast<GstSeekFlags>(
+        GST_SEEK_FLAG_FLUSH | (start ? GST_SEEK_FLAG_KEY_UNIT : GST_SEEK_FLAG_ACCURATE));
+    const auto ns =
+        start ? 0 : static_cast<gint64>(std::llround((streamStart_ + seconds) * GST_SECOND));
+    seeker_ = g_thread_self();
+    const bool done = gst_element_seek_simple(pipeline_.get(), GST_FORMAT_TIME, flags, ns);
+    seeker_ = nullptr;
+    return done;
 }
 
 void ChannelPipeline::SetGain(double gain) {

@@ -2,13 +2,17 @@
 // converter, source branches built by route (decodebin for video or a still, or an ASF demuxer
 // with a decodebin per stream), the chain of each decoded video or still stream (StreamChains),
 // a black picture for a file without video, an audio branch with a volume element, the bounded
-// preroll, the filtered bus.
+// preroll, the filtered bus, the bounded release.
 //
-// Threads: every public operation runs on the window thread. The pad callbacks run on GStreamer's
-// streaming threads and touch only the fields under branchMutex_; they never wait for the window
-// thread. The bus keeps only the messages the graph builder reads (its sync handler drops others).
+// Threads: every public operation runs on the window thread; Release stops the pipeline on a
+// thread of its own. The pad callbacks run on GStreamer's streaming threads and touch only the
+// fields under branchMutex_ (the program stream demuxer's pull probe reads seeker_, atomic); they
+// never wait for the window thread. The bus keeps only the messages the graph builder reads (its
+// sync handler drops others).
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,11 +41,19 @@ public:
     ChannelPipeline(const ChannelPipeline&) = delete;
     ChannelPipeline& operator=(const ChannelPipeline&) = delete;
 
+    // Stops the pipeline (to NULL) on a thread of its own and deletes it, waiting at most
+    // `bound`. False when the stop did not end in time: a demuxer that kept a streaming lock never
+    // lets it. The pipeline is then left to that thread, which deletes it should the stop ever end:
+    // one wedged pipeline leaks, rather than the window thread waiting for ever.
+    static bool Release(std::unique_ptr<ChannelPipeline> pipeline, std::chrono::milliseconds bound);
+
     // Puts the renderer (named as it is) into the pipeline behind a videoconvert.
     HRESULT AddRenderer(GstElement* renderer);
     // Takes the renderer and its converter out again (the pipeline must not be streaming).
     void RemoveRenderer();
     bool HasRenderer() const;
+    // The converter in front of the renderer: where a capture branch links (null without one).
+    GstElement* RendererInput() const { return converter_.get(); }
 
     // Builds the source branch for `path` (a file or an address) and waits, bounded, for the
     // pipeline to preroll in PAUSED. On failure the branch is taken down again.
@@ -83,6 +95,8 @@ private:
     void WaitForVideoCaps(gint64 deadline);
     bool IsSourceSide(GstObject* object) const;
 
+    static void OnDeepElementAdded(GstBin* bin, GstBin* sub, GstElement* element, gpointer self);
+    static GstPadProbeReturn OnProgramDemuxPull(GstPad* pad, GstPadProbeInfo* info, gpointer self);
     static void OnSourcePadAdded(GstElement* element, GstPad* pad, gpointer self);
     static void OnDemuxPadAdded(GstElement* element, GstPad* pad, gpointer self);
     static void OnDecodePadAdded(GstElement* element, GstPad* pad, gpointer self);
@@ -101,6 +115,7 @@ private:
     GstElement* demux_ = nullptr;  // the decodebin or the ASF demuxer after the source
     Route route_ = Route::Decode;  // set before a branch streams, read by its pad callbacks
     double streamStart_ = 0.0;     // seconds, in the stream's own time
+    std::atomic<GThread*> seeker_{nullptr}; // the thread in Seek, while it seeks
 
     mutable std::mutex branchMutex_;
     bool videoLinked_ = false;

@@ -3,6 +3,7 @@
 // failure.
 #include "media/GraphBuilder.h"
 
+#include <new>
 
 #include "paths/FileTable.h"
 #include "media/MediaSettings.h"
@@ -86,6 +87,7 @@ HRESULT GraphBuilder::BuildGraph(const std::string& path, std::mutex& channelLoc
 }
 
 void GraphBuilder::ReleaseFailedBuild() {
+    capture_.reset();
     if (graph_ != nullptr) {
         graph_->SetState(GST_STATE_NULL);
         graph_->RemoveRenderer();
@@ -197,7 +199,36 @@ HRESULT GraphBuilder::OpenImageFile(const std::string& path) {
 }
 
 HRESULT GraphBuilder::OpenCamera(const std::string&) {
+    capture_.reset();
+    capture_.reset(new (std::nothrow) CaptureSource());
+    if (capture_ == nullptr) {
+        os::ErrorBox("Build capturer error");
+        return E_FAIL;
+    }
+    capture_->graph = graph_.get();
+    capture_->SelectDevice(captureDevice);
+    if (capture_->BuildPreview())
+        capture_->StartPreview();
+    if (!capture_->previewing)
+        ShowNoPicture();
     return S_OK;
+}
+
+// Without a negotiated size the engine would replace the channel's file by a default picture;
+// black of the engine's own size keeps the channel what it is.
+void GraphBuilder::ShowNoPicture() {
+    capture_->TearDownGraph();
+    capture_->FreeCaptureFilter();
+    GstElement* black = MakeNoPicture();
+    if (black == nullptr)
+        return;
+    gst_bin_add(GST_BIN(graph_->Element()), black);
+    if (!gst_element_link(black, graph_->RendererInput())) {
+        gst_bin_remove(GST_BIN(graph_->Element()), black);
+        return;
+    }
+    graph_->SetState(GST_STATE_PAUSED);
+    graph_->WaitForState(kCaptureStartTimeout);
 }
 
 HRESULT GraphBuilder::CreateChannelTexture(const TextureMaker& make, int width, int height,

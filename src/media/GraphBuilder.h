@@ -12,6 +12,7 @@
 #include <string>
 
 #include "media/CTextureRenderer.h"
+#include "media/CaptureSource.h"
 #include "media/ChannelPipeline.h"
 #include "media/ContentType.h"
 #include "media/GstHandle.h"
@@ -27,7 +28,8 @@ public:
     GraphBuilder& operator=(const GraphBuilder&) = delete;
 
     // Makes the pipeline and the renderer and opens `path`; on return the pipeline is prerolled
-    // and paused (not running) and the renderer knows the frame size. The channel lock must not
+    // and paused (not running; a capture channel's device already runs) and the renderer knows
+    // the frame size. The channel lock must not
     // be held by the caller while the renderer makes its texture (see CTextureRenderer).
     HRESULT BuildGraph(const std::string& path, std::mutex& channelLock, int channel);
     HRESULT OpenFile(const std::string& path, int channel);
@@ -35,7 +37,9 @@ public:
     HRESULT OpenMpegFile(const std::string& path);
     HRESULT OpenVideoFile(const std::string& path);
     HRESULT OpenImageFile(const std::string& path);
-    // Capture devices are not built yet: nothing is created and the channel has no picture.
+    // The device numbered captureDevice; a channel whose device shows nothing (none there, or
+    // busy) shows black at the engine's size for a channel without a picture, and stays a
+    // capture channel. Succeeds but when no capture source can be made.
     HRESULT OpenCamera(const std::string& path);
 
     HRESULT CreateChannelTexture(const TextureMaker& make, int width, int height, int levels,
@@ -62,6 +66,8 @@ public:
     std::string RawVideoPinName() const;
     std::string RawAudioPinName() const;
     bool IsStillImage() const { return stillImage_; }
+    // The channel's capture source; null when the channel is not a capture channel.
+    const CaptureSource* Capture() const { return capture_.get(); }
 
     int captureDevice = 0;
     bool skipFlag = false;
@@ -74,12 +80,14 @@ private:
     void UseDefaultFile(int defaultFile);
     void TellReplaced(const std::string& path, const std::string& reason, int defaultFile) const;
     void ReleaseFailedBuild();
+    void ShowNoPicture();
     double StillElapsed() const;
 
     int channel_;
     ContentKind content_ = ContentKind::None; // what a path on no list holds, found by BuildGraph
     std::unique_ptr<ChannelPipeline> graph_;
     GstPtr<GstElement> rendererFilter_;
+    std::unique_ptr<CaptureSource> capture_; // goes before the pipeline it has elements in
     bool eventsEnabled_ = false; // set by Run, as the graph's event interface is obtained there
 
     // Still images: shown for the display time, counted while running.

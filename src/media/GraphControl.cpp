@@ -1,6 +1,7 @@
 // Run, pause, stop, seeking, volume, event polling and release of a built channel graph. A still
 // image has no length of its own: it counts its display time while running and ends after it.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "media/GraphBuilder.h"
@@ -13,6 +14,8 @@ namespace media {
 namespace {
 
 constexpr GstClockTime kSettleTimeout = 5 * GST_SECOND;
+// A stop takes milliseconds; only a pipeline that can never stop reaches this.
+constexpr std::chrono::seconds kReleaseBound{10};
 constexpr double kAtStart = 0.001; // seconds
 
 unsigned Hex(HRESULT hr) {
@@ -84,7 +87,8 @@ HRESULT GraphBuilder::Stop() {
 }
 
 int GraphBuilder::SetPositionPercent(double percent) {
-    if (graph_ == nullptr)
+    // A live device has no position to go to.
+    if (graph_ == nullptr || capture_ != nullptr)
         return 0;
     const double target = GetDuration() * percent / 100.0;
     if (stillImage_) {
@@ -170,18 +174,26 @@ int GraphBuilder::CheckEvent() {
     }
 }
 
-// Stop, forget the texture while the renderer surely lives, stop the streaming threads, then
-// release the renderer's reference and the pipeline.
+// Stop, forget the texture while the renderer surely lives, take a capture device's branch out
+// of the stopped pipeline, stop the streaming threads and release the pipeline, then the
+// renderer's reference. A pipeline whose streaming threads cannot be stopped is left behind (it
+// has no texture to write to) so the player can still close.
 void GraphBuilder::ReleaseGraph() {
     Stop();
     if (renderer != nullptr) {
         renderer->DropTexture();
         renderer = nullptr;
     }
-    if (graph_ != nullptr)
+    // The capture source works on the pipeline it has elements in: it goes first.
+    if (capture_ != nullptr && graph_ != nullptr)
         graph_->SetState(GST_STATE_NULL);
+    capture_.reset();
+    if (graph_ != nullptr && !ChannelPipeline::Release(std::move(graph_), kReleaseBound))
+        os::NoticeOnce(FormatString("stop %d", channel_),
+                       FormatString("channel %d: its media did not stop within %d s and is left "
+                                    "behind",
+                                    channel_ + 1, static_cast<int>(kReleaseBound.count())));
     rendererFilter_.reset();
-    graph_.reset();
     eventsEnabled_ = false;
     stillImage_ = stillRunning_ = false;
 }

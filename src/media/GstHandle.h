@@ -22,6 +22,7 @@ struct GFree {
 
 template <typename T> using GstPtr = std::unique_ptr<T, GstObjectUnref>;
 template <typename T> using GstMiniPtr = std::unique_ptr<T, GstMiniObjectUnref>;
+using GstBufferPtr = GstMiniPtr<GstBuffer>;
 using GstCapsPtr = GstMiniPtr<GstCaps>;
 using GstMessagePtr = GstMiniPtr<GstMessage>;
 using GstSamplePtr = GstMiniPtr<GstSample>;

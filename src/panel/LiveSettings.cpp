@@ -80,7 +80,8 @@ void ApplySamplers(const StoredLiveSettings& before, const StoredLiveSettings& a
     }
 }
 
-void ApplySwitch(std::optional<bool> was, std::optional<bool> now, bool& flag, int controlId) {
+void ApplySwitch(std::optional<bool> was, std::optional<bool> now, std::atomic<bool>& flag,
+                 int controlId) {
     if (now == was || !now)
         return;
     flag = *now;

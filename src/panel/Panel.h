@@ -2,9 +2,10 @@
 // the window exists (BuildPanel, BuildChannelControls, BuildTickerControls, in that order), the
 // capture devices listed into it once the device exists, and laid out for the back buffer at
 // every reset. What a control does when used is OnGUIEvent's (PanelEvents.cpp). Window thread
-// only.
+// only, except the three overlay switches (atomics, below).
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -51,8 +52,10 @@ extern gui::SettingsDialog g_SettingsDialog;
 extern gui::Dialog g_CornerDialog; // top-right corner: the full-screen button
 extern gui::Dialog g_PanelDialog;  // the whole window: every other control
 
-// Settings read at start-up (PanelSettings.cpp says from where and with which defaults).
-extern bool g_bPanelVisible;
+// Settings read at start-up (PanelSettings.cpp says from where and with which defaults). The
+// three overlay switches (panel, ticker, date line) are atomics: the exported functions read and
+// set them from the host's threads, and the next frame on the window thread draws accordingly.
+extern std::atomic<bool> g_bPanelVisible;
 extern int g_bFullScreen; // 0 or 1
 extern int g_nWindowX, g_nWindowY;
 extern int g_nWindowWidth, g_nWindowHeight;
@@ -60,8 +63,8 @@ extern std::string g_szWindowTitle;
 extern int g_nStoredAlpha;    // 0..10000
 extern int g_nLanguage;       // 0..9
 extern int g_nCurrentChannel; // 0..3: the channel the per-channel controls act on
-extern bool g_bTickerVisible;
-extern bool g_bTimeVisible;
+extern std::atomic<bool> g_bTickerVisible;
+extern std::atomic<bool> g_bTimeVisible;
 extern std::string g_szTicker; // UTF-8, cut by TickerText (Ticker.h)
 
 // The media source list: "Open File", "Open URL", then the capture devices found, at most 64

@@ -52,6 +52,8 @@ void FillShaderList(gui::ListBox& list) {
     Table rows;
     g_Database.GetTable("SELECT list_name, shader_name FROM tb_shader", rows);
     g_nShaderCount = rows.rowCount();
+    // Inserted by row: names an earlier run in this process left would stay behind them.
+    g_TechniqueNames.clear();
     for (int i = 0; i < rows.rowCount(); ++i) {
         const char* listName = rows.Value(i, 0);
         const char* shaderName = rows.Value(i, 1);

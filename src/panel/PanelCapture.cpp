@@ -8,7 +8,7 @@
 #include "platform/os/MessageBox.h"
 
 bool EnumerateCaptureDevices() {
-    std::vector<std::string> devices;
+    std::vector<media::CaptureDevice> devices;
     if (!media::ListCaptureDevices(devices)) {
         os::ErrorBox("Error Creating Device Enumerator");
         return false;
@@ -17,8 +17,8 @@ bool EnumerateCaptureDevices() {
         return false;
     g_szSourceItems.resize(g_nFixedSourceItems);
     for (std::size_t d = 0; d < devices.size() && g_szSourceItems.size() < kMaxSourceItems; ++d)
-        g_szSourceItems.push_back(devices[d].empty() ? FormatString("Capture device %zu", d + 1)
-                                                     : devices[d]);
+        g_szSourceItems.push_back(
+            devices[d].name.empty() ? FormatString("Capture device %zu", d + 1) : devices[d].name);
     g_nSourceItems = static_cast<int>(g_szSourceItems.size());
     if (gui::ComboBox* source = g_PanelDialog.GetComboBox(IDC_SOURCE))
         FillSourceList(*source);

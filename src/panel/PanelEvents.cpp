@@ -1,12 +1,13 @@
 // The dialogs' one event callback: it dispatches on the control alone and calls the control's
 // action, a channel command for the current channel or one of the panel's own handlers
-// (PanelHandlers.cpp). Saving the profile under a new name and the home page come with a later
-// version: their buttons say so on the feedback line.
+// (PanelHandlers.cpp). Saving the profile under a new name comes with a later version: its button
+// says so on the feedback line.
 #include "database/Database.h"
 #include "engine/Feedback.h"
 #include "engine/VideoEngine.h"
 #include "media/ChannelCommands.h"
 #include "panel/Panel.h"
+#include "panel/WebLaunch.h"
 #include "platform/StringFormat.h"
 
 void OnGUIEvent(unsigned event, int controlId, gui::Control* control, void* /*userContext*/) {
@@ -22,7 +23,7 @@ void OnGUIEvent(unsigned event, int controlId, gui::Control* control, void* /*us
         media::ShowComesLater("Saving the profile under a new name");
         break;
     case IDC_HELP:
-        media::ShowComesLater("The home page");
+        OpenHomePage(); // a failure opens nothing and is not shown
         break;
     case IDC_LANGUAGE:
         OnLanguageSelected(static_cast<gui::ComboBox*>(control), event);

@@ -15,7 +15,7 @@
 #include "panel/Ticker.h"
 #include "platform/StringFormat.h"
 
-bool g_bPanelVisible = true;
+std::atomic<bool> g_bPanelVisible{true};
 int g_bFullScreen = 0;
 int g_nWindowX = -1;
 int g_nWindowY = -1;
@@ -25,8 +25,8 @@ std::string g_szWindowTitle = "Lumivex Player";
 int g_nStoredAlpha = 5000;
 int g_nLanguage = kEnglish;
 int g_nCurrentChannel = 0;
-bool g_bTickerVisible = true;
-bool g_bTimeVisible = true;
+std::atomic<bool> g_bTickerVisible{true};
+std::atomic<bool> g_bTimeVisible{true};
 std::string g_szTicker;
 
 namespace {

@@ -17,7 +17,11 @@ constexpr HRESULT E_POINTER = MakeHResult(0x80004003u);
 constexpr HRESULT E_INVALIDARG = MakeHResult(0x80070057u);
 constexpr HRESULT E_UNEXPECTED = MakeHResult(0x8000FFFFu);
 constexpr HRESULT E_OUTOFMEMORY = MakeHResult(0x8007000Eu);
+constexpr HRESULT E_ACCESSDENIED = MakeHResult(0x80070005u);
+// HRESULT_FROM_WIN32(ERROR_INVALID_DATA): a stored value that cannot be read.
+constexpr HRESULT E_INVALID_DATA = MakeHResult(0x8007000Du);
 constexpr HRESULT E_NOTIMPL = MakeHResult(0x80004001u);
+constexpr HRESULT E_NOINTERFACE = MakeHResult(0x80004002u);
 constexpr HRESULT VFW_E_NOT_FOUND = MakeHResult(0x80040216u);
 constexpr HRESULT VFW_S_PARTIAL_RENDER = MakeHResult(0x00040242u);
 constexpr HRESULT VFW_E_CANNOT_RENDER = MakeHResult(0x80040218u);

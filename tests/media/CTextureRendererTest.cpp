@@ -132,6 +132,38 @@ TEST(CTextureRenderer, Yuy2720x576GetsA736TexelTextureWithPaddedRows) {
     EXPECT_EQ(texture->bits[0], 0x11);
 }
 
+// The sink renders its prerolled buffer again when the channel starts playing: the texture holds
+// it already, so it is neither copied nor counted twice (a still has no timestamp to tell them
+// apart). A remade texture takes the same buffer again.
+TEST(CTextureRenderer, TheSameBufferAgainIsNotANewFrame) {
+    Made m;
+    Make(m, true);
+    GstCapsPtr caps = Caps("YUY2", 320, 240);
+    ASSERT_EQ(m.renderer->SetMediaType(caps.get()), S_OK);
+    GstVideoInfo info;
+    gst_video_info_from_caps(&info, caps.get());
+    GstMiniPtr<GstBuffer> still(FilledBuffer(info, 1));
+    GST_BUFFER_PTS(still.get()) = GST_CLOCK_TIME_NONE;
+    GstMiniPtr<GstBuffer> next(FilledBuffer(info, 2));
+    MemoryTexture* texture = nullptr;
+    std::unique_ptr<media::ChannelTexture> owned;
+    ASSERT_EQ(m.renderer->CreateChannelTexture(MemoryTextureMaker(&texture), 320, 240, 1, &owned),
+              S_OK);
+    ASSERT_EQ(m.renderer->DoRenderSample(still.get()), S_OK);
+    ASSERT_EQ(m.renderer->DoRenderSample(still.get()), S_OK);
+    EXPECT_EQ(m.renderer->FramesWritten(), 1);
+    EXPECT_EQ(texture->locks, 1);
+    ASSERT_EQ(m.renderer->DoRenderSample(next.get()), S_OK);
+    ASSERT_EQ(m.renderer->DoRenderSample(still.get()), S_OK);
+    EXPECT_EQ(m.renderer->FramesWritten(), 3);
+
+    ASSERT_EQ(m.renderer->CreateChannelTexture(MemoryTextureMaker(&texture), 320, 240, 1, &owned),
+              S_OK);
+    ASSERT_EQ(m.renderer->DoRenderSample(still.get()), S_OK);
+    EXPECT_EQ(texture->locks, 1);
+    EXPECT_EQ(m.renderer->FramesWritten(), 4);
+}
+
 TEST(CTextureRenderer, ColorimetryComesFromTheNegotiatedCaps) {
     const struct {
         const char* colorimetry; // null: not in the caps

@@ -12,6 +12,7 @@
 #include "GraphTestSupport.h"
 #include "MemoryTexture.h"
 #include "platform/StringFormat.h"
+#include "support/TestCameras.h"
 
 namespace {
 
@@ -89,13 +90,19 @@ TEST_F(GraphTest, AudioOnlyWindowsMediaPlaysItsAudioOverABlackPicture) {
     EXPECT_TRUE(WaitForEvent(graph, 2, 20.0)); // the audio plays to its end
 }
 
-TEST_F(GraphTest, OwnCaptureNameOpensNoPictureAndNoMessage) {
+// Without a device the channel shows black of the engine's size for a channel without a picture,
+// so the engine keeps it.
+TEST_F(GraphTest, OwnCaptureNameWithoutDeviceShowsBlackAndNoMessage) {
+    ASSERT_TRUE(testcameras::Register());
+    testcameras::Offer({});
     GraphBuilder graph(1);
     ASSERT_EQ(Build(graph, "C:\\~QCAPTURE1.CAP", 1), S_OK);
+    testcameras::Offer(testcameras::StandardCameras());
     EXPECT_TRUE(Boxes().empty());
     ASSERT_NE(graph.renderer, nullptr);
     EXPECT_FALSE(graph.renderer->YuvMode());
-    EXPECT_EQ(graph.renderer->videoWidth, 0);
+    EXPECT_EQ(graph.renderer->videoWidth, 640);
+    EXPECT_EQ(graph.renderer->videoHeight, 480);
     EXPECT_EQ(g_szChannelFile[1], "C:\\~QCAPTURE1.CAP");
 }
 

@@ -134,16 +134,15 @@ TEST_F(PanelEventsTest, SwapButtonsExchangeTheSamplerOrderInTwoPresses) {
     EXPECT_EQ(g_nSwapSecond, -1);
 }
 
-TEST_F(PanelEventsTest, SaveHelpAndSourcesSayTheyComeLaterAndChangeNothing) {
+TEST_F(PanelEventsTest, SaveAndSourcesSayTheyComeLaterAndChangeNothing) {
     const std::string profile = Stored("SELECT group_concat(path) FROM tb_control");
     OnGUIEvent(gui::EVENT_BUTTON_CLICKED, IDC_SAVEPROFILE, nullptr, nullptr);
     EXPECT_EQ(FeedbackText(), "Saving the profile under a new name comes with a later version.");
-    OnGUIEvent(gui::EVENT_BUTTON_CLICKED, IDC_HELP, nullptr, nullptr);
-    EXPECT_EQ(FeedbackText(), "The home page comes with a later version.");
     gui::ComboBox* source = g_PanelDialog.GetComboBox(IDC_SOURCE);
     source->SetSelectedByIndex(0);
     OnGUIEvent(gui::EVENT_BUTTON_CLICKED, IDC_SOURCE, source, nullptr);
-    EXPECT_EQ(FeedbackText(), "The home page comes with a later version.") << "not a choice";
+    EXPECT_EQ(FeedbackText(), "Saving the profile under a new name comes with a later version.")
+        << "not a choice";
     OnGUIEvent(gui::EVENT_COMBOBOX_SELECTION_CHANGED, IDC_SOURCE, source, nullptr);
     EXPECT_EQ(FeedbackText(), "Adding files to a channel's playlist comes with a later version.");
     EXPECT_EQ(Stored("SELECT group_concat(path) FROM tb_control"), profile);
@@ -192,8 +191,6 @@ TEST_F(PanelEventsTest, AHiddenPanelStillTakesItsHotkeysAndClicks) {
     g_bPanelVisible = false;
     EXPECT_TRUE(Send(Key(fw::vk::F11)));
     EXPECT_EQ(FeedbackText(), "Saving the profile under a new name comes with a later version.");
-    EXPECT_TRUE(Send(Key(fw::vk::F1)));
-    EXPECT_EQ(FeedbackText(), "The home page comes with a later version.");
     EXPECT_TRUE(Send(Key('O')));
     EXPECT_EQ(g_nLanguage, 3);
     EXPECT_TRUE(Send(Key('I')));

@@ -13,6 +13,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "database/Database.h"
 #include "database/PlayerSupport.h"
 #include "support/ProgramProcess.h"
+#include "support/XdgFolders.h"
 #include "support/XvfbDisplay.h"
 
 namespace {
@@ -130,6 +132,7 @@ constexpr int kNowhere[] = {400, 20}; // no control: a press there drops the foc
 constexpr int kStopAll[] = {746, 393};
 constexpr int kPauseAll[] = {690, 394};
 constexpr int kMute[] = {368, 392};
+constexpr int kHelp[] = {726, 135};
 
 TEST(PlayerKeys, EveryKeyAndButtonOfTheWindowActsAlsoOnTheHiddenPanel) {
     TempDir dir;
@@ -186,6 +189,49 @@ TEST(PlayerKeys, EveryKeyAndButtonOfTheWindowActsAlsoOnTheHiddenPanel) {
     // F3; channel 2 was paused first by the next-file key, so F2 played it.
     EXPECT_EQ(History(profile, "play || stop", 0), "10,00,01,10,01");
     EXPECT_EQ(History(profile, "play || stop", 1), "10,00,10,01,10,01");
+}
+
+// Help, as a person asks for it: F1 and the help button start the desktop's default browser (a
+// test browser that writes down its arguments) on the home page the player was built with.
+TEST(PlayerKeys, F1AndTheHelpButtonOpenTheHomePageInTheDefaultBrowser) {
+    TempDir dir;
+    XvfbDisplay x(dir);
+    ASSERT_FALSE(x.display().empty()) << x.error();
+    Desk desk(x.display());
+    ASSERT_TRUE(desk.ok());
+    XdgFolders xdg;
+    xdg.Write("share1/applications/test-browser.desktop",
+              "[Desktop Entry]\nType=Application\nName=Test\nExec=" LUMIVEX_CHILD_REPORT " %u\n");
+    xdg.Write("config/mimeapps.list",
+              "[Default Applications]\nx-scheme-handler/http=test-browser.desktop\n");
+    const std::string launched = xdg.Path("launched");
+    std::filesystem::create_directories(launched);
+    ScopedEnv log("LUMIVEX_ARGUMENT_LOG", (launched + "/arguments").c_str());
+    ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+    ScopedEnv display("DISPLAY", x.display().c_str());
+    ScopedEnv host("U3_HOST_EXEC_PATH", (dir / "host").c_str());
+    ScopedEnv data("U3_APP_DATA_PATH", (dir / "data").c_str());
+    ScopedEnv serial("U3_DEVICE_SERIAL", nullptr);
+    FileWritten written(launched);
+    ProgramProcess player(LUMIVEX_BIN, dir, {"--startx=0", "--starty=0"});
+    const Window window = desk.WaitForWindow("Lumivex Player", player);
+    ASSERT_NE(window, 0u) << player.Wait().err;
+
+    const std::string homePage = std::string(LUMIVEX_HOME_PAGE) + '\0';
+    desk.Click(kNowhere[0], kNowhere[1]);
+    desk.Key(XK_F1);
+    ASSERT_TRUE(written.Wait("arguments", player)) << "F1 started no browser";
+    EXPECT_EQ(ReadWholeFile(launched + "/arguments"), homePage);
+    std::filesystem::remove(launched + "/arguments");
+    desk.Click(kHelp[0], kHelp[1]);
+    ASSERT_TRUE(written.Wait("arguments", player)) << "the help button started no browser";
+    EXPECT_EQ(ReadWholeFile(launched + "/arguments"), homePage);
+
+    desk.Key(XK_Escape);
+    const ProgramRun run = player.Wait();
+    ASSERT_FALSE(run.hung);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(WithoutRendererWarning(run.err), "");
 }
 
 } // namespace

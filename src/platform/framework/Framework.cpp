@@ -19,6 +19,7 @@ namespace detail {
 namespace {
 
 Clock g_clock;
+bool g_hostOwnsSignals = false;
 
 constexpr int kDefaultWidth = 640;
 constexpr int kDefaultHeight = 480;
@@ -40,6 +41,7 @@ bool StartVideo(bool headless) {
     else
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     os::PrepareDisplayPowerHint();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, g_hostOwnsSignals ? "1" : "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
     os::ApplyDisplayRequired();
@@ -108,6 +110,14 @@ void SetCallbackFrameRender(FrameCallback c) {
 }
 void SetCallbackFrameMove(FrameCallback c) {
     Callbacks().frameMove = std::move(c);
+}
+
+void SetHostOwnsSignals(bool hostOwnsSignals) {
+    g_hostOwnsSignals = hostOwnsSignals;
+}
+
+void ReleaseThreadState() {
+    SDL_TLSCleanup();
 }
 
 void SetClock(Clock clock) {

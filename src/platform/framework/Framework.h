@@ -1,7 +1,7 @@
 // The application framework: one window, its graphics device and their life cycle, the main loop,
 // application time and statistics, full screen and cursor, the default keys, and tasks posted from
 // other threads. One framework a process, as the old one was; everything here runs on the window
-// thread except PostTask, PostCopyData and PostSetTitle, which any thread may call.
+// thread except PostTask, PostCopyData, PostSetTitle and PostClose, which any thread may call.
 #pragma once
 
 #include <functional>
@@ -23,6 +23,15 @@ constexpr int kExitScreenshot = 15;      // --screenshot could not be written
 // Message boxes for the whole run: interactive through SDL, or lines on standard error with
 // --headless. Init does this too; call it earlier for boxes shown before Init.
 void SetupMessageBoxes(const Options& options);
+
+// Set before Init: true when the player runs inside a host program, which owns the process's
+// signals; SDL then installs no handlers for SIGINT and SIGTERM.
+void SetHostOwnsSignals(bool hostOwnsSignals);
+
+// On the thread that ran the main loop, once the run is over: gives back what SDL keeps for this
+// thread (its error text among it), so a host's thread that ran the player may end without
+// leaving that behind. SDL video itself stays up for a later run.
+void ReleaseThreadState();
 
 // Starts the framework with the parsed switches. handleDefaultHotkeys: Esc closes the window;
 // showMsgBoxOnError: failures of the framework are reported through the error box; handleAltEnter:
@@ -51,6 +60,9 @@ void DisplaySwitchingToRefWarning();
 
 // Ends the main loop after the current frame, as closing the window does.
 void CloseWindow();
+// Any thread: close the window as Esc does, between two frames (the message callback sees the
+// close message first). False when no main loop will run it.
+bool PostClose();
 
 HRESULT ToggleFullScreen();
 // The mode the device was last reset for.

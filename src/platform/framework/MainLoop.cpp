@@ -216,6 +216,10 @@ void Shutdown() {
 } // namespace
 } // namespace detail
 
+bool PostClose() {
+    return detail::Tasks().Post(detail::CloseByMessage);
+}
+
 void SetSummarySuffix(std::function<std::string()> suffix) {
     detail::SummarySuffix() = std::move(suffix);
 }

@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -95,9 +96,13 @@ void SetNamedEventScope(const std::string& scope) {
 
 std::string NamedEvent::ObjectName(const std::string& name) {
     std::lock_guard lock(g_scopeLock);
+    std::string scope = g_scope;
+    if (const char* fromEnvironment = std::getenv("LUMIVEX_EVENT_SCOPE");
+        scope.empty() && fromEnvironment != nullptr && ValidName(fromEnvironment))
+        scope = fromEnvironment;
     std::string object = "/lumivex-" + std::to_string(::geteuid()) + "-";
-    if (!g_scope.empty())
-        object += g_scope + "-";
+    if (!scope.empty())
+        object += scope + "-";
     return object + name;
 }
 

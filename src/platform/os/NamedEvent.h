@@ -67,7 +67,9 @@ private:
 };
 
 // Puts every event of this process under a scope of its own ("/lumivex-<euid>-<scope>-<name>"),
-// so tests do not disturb a player running beside them. Empty (the default): no scope.
+// so tests do not disturb a player running beside them. Empty (the default): the scope that the
+// environment variable LUMIVEX_EVENT_SCOPE names (letters, digits, '_', '-', '.'), else none; so
+// a host that runs the player in its own process, and two players side by side, can be kept apart.
 void SetNamedEventScope(const std::string& scope);
 
 } // namespace os

@@ -5,25 +5,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace os {
-
-std::vector<std::string> ReadProcessCommandLine() {
-    std::ifstream in("/proc/self/cmdline", std::ios::binary);
-    std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::string> args;
-    std::string::size_type start = 0;
-    while (start < raw.size()) {
-        auto end = raw.find('\0', start);
-        if (end == std::string::npos)
-            end = raw.size();
-        args.emplace_back(raw, start, end - start);
-        start = end + 1;
-    }
-    return args;
-}
 
 static std::string ExecutableFolder() {
     std::error_code ec;
