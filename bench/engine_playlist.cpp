@@ -4,10 +4,11 @@
 // one 10 s clip, so every channel opens its next entry ahead.
 // Measures, against the mean frame time of the same run:
 // - the time from the last frame of one playlist entry drawn to the first frame of the next drawn
-//   (goal under 100 ms) and the frames drawn between them without a new picture (goal 0), how long
-//   the frame that switches takes (goal under 1.5 x the mean frame), the frame that opens the next
-//   entry ahead, the frames of a running transition (goal under 1.3 x), and any black frame in
-//   channel 1's quadrant (probed every frame);
+//   (goal under 100 ms), the frames drawn after the switching one without the new picture (goal 0)
+//   and all frames without a new picture between the two (an end noticed late counts there), how
+//   long the frame that switches takes (goal under 1.5 x the mean frame), the frame that opens the
+//   next entry ahead, the frames of a running transition (goal under 1.3 x), and any black frame
+//   in channel 1's quadrant (probed every frame);
 // - the cost of a device reset (lost, then reset) with the four channels playing, and the time
 //   until every channel moves again;
 // - the process's peak memory with the four channels' next entries opened ahead (goal under
@@ -90,6 +91,7 @@ struct Switch {
     double gapMs = 0;         // last frame of the old entry drawn -> first of the new one drawn
     double switchFrameMs = 0; // the frame whose playlist step rebuilt the channel
     int gapFrames = 0;        // frames after the switching one drawn without the new picture
+    int quietFrames = 0;      // frames between the old entry's last picture and the new one's first
 };
 
 // The process's peak resident memory (VmHWM) in megabytes.
@@ -117,6 +119,7 @@ SwitchFrames MeasureSwitches(Run& run, VideoEngine& engine, int count) {
     Clock::time_point lastOld{};
     bool pending = false;
     Switch current;
+    int framesSinceNew = 0;
     const auto deadline = Clock::now() + std::chrono::minutes(2);
     while (static_cast<int>(result.switches.size()) < count && Clock::now() < deadline) {
         const long shownBefore = engine.FramesShown(0);
@@ -136,16 +139,19 @@ SwitchFrames MeasureSwitches(Run& run, VideoEngine& engine, int count) {
         if (newPicture) {
             if (pending && lastOld != Clock::time_point{}) {
                 current.gapMs = Ms(lastOld, f.end);
+                current.quietFrames = framesSinceNew;
                 result.switches.push_back(current);
             }
             pending = false;
             lastOld = f.end;
-        } else if (pending) {
-            ++current.gapFrames;
+            framesSinceNew = 0;
+        } else {
+            ++framesSinceNew;
+            current.gapFrames += pending ? 1 : 0;
         }
         if (g_szChannelFile[0] != fileBefore) {
             pending = true;
-            current = {0, f.ms, 0};
+            current = {0, f.ms, 0, 0};
         } else if (!prerolledBefore && engine.PrerolledGraph(0) != nullptr) {
             result.prerollMs.push_back(f.ms);
         } else if (transitionBefore || engine.TransitionRunning(0)) {
@@ -253,9 +259,9 @@ int Measure(GlTestContext& gl, int switchCount, int resetCount) {
         worstGap = std::max(worstGap, s.gapMs);
         worstGapFrames = std::max(worstGapFrames, s.gapFrames);
         worstSwitchFrame = std::max(worstSwitchFrame, s.switchFrameMs);
-        std::printf("switch: gap_ms=%.1f (x%.2f frame) gap_frames=%d switch_frame_ms=%.1f "
-                    "(x%.2f frame)\n",
-                    s.gapMs, s.gapMs / frameMs, s.gapFrames, s.switchFrameMs,
+        std::printf("switch: gap_ms=%.1f (x%.2f frame) gap_frames=%d quiet_frames=%d "
+                    "switch_frame_ms=%.1f (x%.2f frame)\n",
+                    s.gapMs, s.gapMs / frameMs, s.gapFrames, s.quietFrames, s.switchFrameMs,
                     s.switchFrameMs / frameMs);
     }
     const bool measuredAll = !switches.empty();
