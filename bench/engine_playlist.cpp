@@ -1,12 +1,18 @@
 // The engine driven as the player's device and frame callbacks drive it, four 1920 x 1080 (or
 // 1280 x 720) H.264 channels at 30 fps in the quad screen on a back buffer of that size; channel 1
-// loops through two 3 s clips.
+// loops through two 3 s clips with a 1 s fade between them, the other three through two entries of
+// one 10 s clip, so every channel opens its next entry ahead.
 // Measures, against the mean frame time of the same run:
 // - the time from the last frame of one playlist entry drawn to the first frame of the next drawn
-//   (goal under 100 ms), how long the frame that switches takes, and any black frame in channel 1's
-//   quadrant (probed every frame);
+//   (goal under 100 ms), the frames drawn after the switching one without the new picture (goal 0)
+//   and all frames without a new picture between the two (an end noticed late counts there), how
+//   long the frame that switches takes (goal under 1.5 x the mean frame), the frame that opens the
+//   next entry ahead, the frames of a running transition (goal under 1.3 x), and any black frame
+//   in channel 1's quadrant (probed every frame);
 // - the cost of a device reset (lost, then reset) with the four channels playing, and the time
-//   until every channel moves again.
+//   until every channel moves again;
+// - the process's peak memory with the four channels' next entries opened ahead (goal under
+//   600 MB for 1080p).
 // Usage: bench_engine_playlist [CACHE_FOLDER] [SWITCHES] [RESETS] [1080|720]
 // (SDL_VIDEODRIVER=offscreen without a display; the clips are made once into the folder)
 #include <algorithm>
@@ -15,12 +21,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "PlayerBench.h"
 #include "app/DeviceCallbacks.h"
 #include "app/Paths.h"
+#include "database/ChannelTransitions.h"
 #include "engine/VideoEngine.h"
 #include "panel/Panel.h"
 #include "platform/os/MessageBox.h"
@@ -82,36 +90,84 @@ private:
 struct Switch {
     double gapMs = 0;         // last frame of the old entry drawn -> first of the new one drawn
     double switchFrameMs = 0; // the frame whose playlist step rebuilt the channel
+    int gapFrames = 0;        // frames after the switching one drawn without the new picture
+    int quietFrames = 0;      // frames between the old entry's last picture and the new one's first
+};
+
+// The process's peak resident memory (VmHWM) in megabytes.
+double PeakMemoryMb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    return 0;
+}
+
+// The frames of channel 1's steps besides the steady ones.
+struct SwitchFrames {
+    std::vector<Switch> switches;
+    std::vector<double> prerollMs;    // frames that opened channel 1's next entry ahead
+    std::vector<double> transitionMs; // frames drawn while channel 1's transition ran
+    long blackFrames = 0;
+    double peakBeforePrerollMb = 0; // the four channels playing, before any entry was opened ahead
 };
 
 // Plays until `count` playlist steps of channel 1 are done (or two minutes passed).
-std::vector<Switch> MeasureSwitches(Run& run, VideoEngine& engine, int count, long* blackFrames) {
-    std::vector<Switch> switches;
+SwitchFrames MeasureSwitches(Run& run, VideoEngine& engine, int count) {
+    SwitchFrames result;
     Clock::time_point lastOld{};
     bool pending = false;
-    double switchFrameMs = 0;
+    Switch current;
+    int framesSinceNew = 0;
     const auto deadline = Clock::now() + std::chrono::minutes(2);
-    while (static_cast<int>(switches.size()) < count && Clock::now() < deadline) {
+    while (static_cast<int>(result.switches.size()) < count && Clock::now() < deadline) {
         const long shownBefore = engine.FramesShown(0);
         const std::string fileBefore = g_szChannelFile[0];
+        const bool prerolledBefore = engine.PrerolledGraph(0) != nullptr;
+        bool anyPrerolled = false;
+        for (int c = 0; c < 4; ++c)
+            anyPrerolled = anyPrerolled || engine.PrerolledGraph(c) != nullptr;
+        if (!anyPrerolled && result.prerollMs.empty())
+            result.peakBeforePrerollMb = PeakMemoryMb();
+        const bool transitionBefore = engine.TransitionRunning(0);
         const Frame f = run.Draw();
-        *blackFrames += f.black ? 1 : 0;
+        result.blackFrames += f.black ? 1 : 0;
         // Channel 1 is drawn before the frame's playlist step: a new picture belongs to the file
         // the frame started with.
-        if (engine.FramesShown(0) > shownBefore) {
-            if (pending && lastOld != Clock::time_point{})
-                switches.push_back({Ms(lastOld, f.end), switchFrameMs});
+        const bool newPicture = engine.FramesShown(0) > shownBefore;
+        if (newPicture) {
+            if (pending && lastOld != Clock::time_point{}) {
+                current.gapMs = Ms(lastOld, f.end);
+                current.quietFrames = framesSinceNew;
+                result.switches.push_back(current);
+            }
             pending = false;
             lastOld = f.end;
+            framesSinceNew = 0;
+        } else {
+            ++framesSinceNew;
+            current.gapFrames += pending ? 1 : 0;
         }
         if (g_szChannelFile[0] != fileBefore) {
             pending = true;
-            switchFrameMs = f.ms;
+            current = {0, f.ms, 0, 0};
+        } else if (!prerolledBefore && engine.PrerolledGraph(0) != nullptr) {
+            result.prerollMs.push_back(f.ms);
+        } else if (transitionBefore || engine.TransitionRunning(0)) {
+            result.transitionMs.push_back(f.ms);
         } else if (!pending) {
             run.Steady(f);
         }
     }
-    return switches;
+    return result;
+}
+
+double Mean(const std::vector<double>& values) {
+    double sum = 0;
+    for (double v : values)
+        sum += v;
+    return values.empty() ? 0 : sum / static_cast<double>(values.size());
 }
 
 struct Reset {
@@ -162,7 +218,9 @@ bool SetUp(const std::string& cache) {
         return false;
     g_Database.ExecuteFormat("UPDATE tb_shader SET selection = %d",
                              bench::ShaderSelection("QuadChannel_QuadScreen_1"));
-    bench::SetPlaylists({{{a, b}, {quad[1]}, {quad[2]}, {quad[3]}}});
+    bench::SetPlaylists({{{a, b}, {quad[1], quad[1]}, {quad[2], quad[2]}, {quad[3], quad[3]}}});
+    EnsureTransitionTable();
+    g_Database.Execute("INSERT INTO tb_transition VALUES (0, 'DuoChannel_Fade', 1.0)");
     if (!CreateVideoEngine())
         return false;
     BuildPanel();
@@ -179,8 +237,9 @@ int Measure(GlTestContext& gl, int switchCount, int resetCount) {
         return 1;
     std::printf("load average at the start: %.1f\n", bench::LoadAverage());
     Run run(gl);
-    long black = 0;
-    const std::vector<Switch> switches = MeasureSwitches(run, engine, switchCount, &black);
+    const SwitchFrames measured = MeasureSwitches(run, engine, switchCount);
+    const std::vector<Switch>& switches = measured.switches;
+    const double peakMb = PeakMemoryMb();
     std::vector<Reset> resets;
     for (int i = 0; i < resetCount; ++i) {
         resets.push_back(MeasureReset(run, engine, gl.device()));
@@ -194,15 +253,36 @@ int Measure(GlTestContext& gl, int switchCount, int resetCount) {
     std::printf("load average at the end: %.1f\n", bench::LoadAverage());
     std::printf("%dx%d frame_ms=%.1f (mean of the frames without a step or a reset)\n", frameWidth,
                 frameHeight, frameMs);
-    double worstGap = 0;
+    double worstGap = 0, worstSwitchFrame = 0;
+    int worstGapFrames = 0;
     for (const Switch& s : switches) {
         worstGap = std::max(worstGap, s.gapMs);
-        std::printf("switch: gap_ms=%.1f (x%.2f frame) switch_frame_ms=%.1f (x%.2f frame)\n",
-                    s.gapMs, s.gapMs / frameMs, s.switchFrameMs, s.switchFrameMs / frameMs);
+        worstGapFrames = std::max(worstGapFrames, s.gapFrames);
+        worstSwitchFrame = std::max(worstSwitchFrame, s.switchFrameMs);
+        std::printf("switch: gap_ms=%.1f (x%.2f frame) gap_frames=%d quiet_frames=%d "
+                    "switch_frame_ms=%.1f (x%.2f frame)\n",
+                    s.gapMs, s.gapMs / frameMs, s.gapFrames, s.quietFrames, s.switchFrameMs,
+                    s.switchFrameMs / frameMs);
     }
-    std::printf("switches=%zu worst_gap_ms=%.1f (target < 100: %s) black_frames=%ld (target 0)\n",
-                switches.size(), worstGap, !switches.empty() && worstGap < 100.0 ? "met" : "missed",
-                black);
+    const bool measuredAll = !switches.empty();
+    std::printf("switches=%zu worst_gap_ms=%.1f (target < 100: %s) worst_gap_frames=%d (target 0: "
+                "%s) black_frames=%ld (target 0)\n",
+                switches.size(), worstGap, measuredAll && worstGap < 100.0 ? "met" : "missed",
+                worstGapFrames, measuredAll && worstGapFrames == 0 ? "met" : "missed",
+                measured.blackFrames);
+    std::printf("switch_frame_ms worst=%.1f (x%.2f frame, target < 1.5: %s)\n", worstSwitchFrame,
+                worstSwitchFrame / frameMs,
+                measuredAll && worstSwitchFrame < 1.5 * frameMs ? "met" : "missed");
+    const double transitionMs = Mean(measured.transitionMs);
+    std::printf("transition frames=%zu mean_ms=%.1f (x%.2f frame, target < 1.3: %s)\n",
+                measured.transitionMs.size(), transitionMs, transitionMs / frameMs,
+                !measured.transitionMs.empty() && transitionMs < 1.3 * frameMs ? "met" : "missed");
+    std::printf("preroll frames=%zu mean_ms=%.1f (x%.2f frame: the next entry opened ahead)\n",
+                measured.prerollMs.size(), Mean(measured.prerollMs),
+                Mean(measured.prerollMs) / frameMs);
+    std::printf("peak_memory_mb=%.0f with the next entries opened ahead, %.0f before (target < 600 "
+                "at 1080: %s)\n",
+                peakMb, measured.peakBeforePrerollMb, peakMb < 600.0 ? "met" : "missed");
     for (const Reset& r : resets)
         std::printf("reset: reset_ms=%.1f (x%.2f frame) moving_again_ms=%.1f (x%.2f frame)\n",
                     r.resetMs, r.resetMs / frameMs, r.movingMs, r.movingMs / frameMs);

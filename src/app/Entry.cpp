@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <utility>
 
 #include "app/DeviceCallbacks.h"
 #include "app/Paths.h"
 #include "app/RemoteControl.h"
+#include "database/ChannelTransitions.h"
+#include "database/OutputRotation.h"
 #include "database/Profile.h"
 #include "dvd/CApp.h"
 #include "engine/EngineReports.h"
@@ -27,10 +30,35 @@ void* g_hInstance = nullptr;
 
 namespace {
 
+// The output's rotation for this run: --rotate, stored in the profile, or the stored one.
+int g_nOutputRotation = 0;
+
+bool QuarterTurned() {
+    return g_nOutputRotation == 90 || g_nOutputRotation == 270;
+}
+
 // What the engine and the panel hold live, for the profile save.
 void FillLiveState(ProfileLiveState& state) {
     FillEngineLiveState(state);
     FillPanelLiveState(state);
+    // The panel has the turned back buffer's size; the profile keeps the picture's.
+    if (QuarterTurned())
+        std::swap(state.panelWidth, state.panelHeight);
+}
+
+// The stored window size and --width/--height describe the picture; a quarter turn makes the
+// output (the back buffer, the screenshot) as high as the picture is wide.
+framework::Options ApplyOutputRotation(framework::Options options) {
+    if (options.rotate)
+        StoreOutputRotation(*options.rotate);
+    g_nOutputRotation = options.rotate.value_or(LoadOutputRotation());
+    if (g_pVideoEngine != nullptr)
+        g_pVideoEngine->outputRotation = g_nOutputRotation;
+    if (QuarterTurned()) {
+        std::swap(options.width, options.height);
+        std::swap(g_nWindowWidth, g_nWindowHeight);
+    }
+    return options;
 }
 
 // The libraries the player needs are linked, not loaded by name: nothing to load or free.
@@ -42,6 +70,9 @@ bool LoadConfiguration(const std::string& requestedProfile) {
     }
     ResetSchedule();
     InstallScheduleViewSources();
+    // Tables a profile from before these settings lacks.
+    EnsureTransitionTable();
+    EnsureOutputTable();
     if (CreateVideoEngine())
         InstallEngineReports();
     BuildPanel();
@@ -141,14 +172,15 @@ int RunPlayer(void* hInstance, const std::string& program, const std::vector<std
         return kExitConfiguration;
     if (g_pVideoEngine != nullptr && !parsed.options.mixer.empty())
         g_pVideoEngine->referenceMixer = parsed.options.mixer == "reference";
-    if (FAILED(framework::Init(parsed.options)))
+    const framework::Options options = ApplyOutputRotation(parsed.options);
+    if (FAILED(framework::Init(options)))
         return framework::GetExitCode();
     // Each failure is reported where it happens; the main loop then only ends the framework.
     if (SUCCEEDED(framework::CreateWindow(g_szWindowTitle, g_nWindowX, g_nWindowY)) &&
         SUCCEEDED(framework::CreateDevice(0, true, g_nWindowWidth, g_nWindowHeight,
                                           IsDeviceAcceptable, ModifyDeviceSettings))) {
         // The stored full-screen mode, unless a switch chose the mode already.
-        if (g_bFullScreen != 0 && framework::IsWindowed() && !parsed.options.windowed)
+        if (g_bFullScreen != 0 && framework::IsWindowed() && !options.windowed)
             framework::ToggleFullScreen();
         EnumerateCaptureDevices();
         StartControlSocket();

@@ -216,12 +216,15 @@ void VideoEngine::ReleaseAll() {
         channelSurface[c] = nullptr;
         channelTexture[c].reset();
         heldPicture_[c].reset();
+        transition_[c].Reset();
+        ReleasePreroll(c);
     }
     savedBackBuffer = nullptr;
     savedDepthStencil = nullptr;
     compositeSurface = nullptr;
     compositeTexture.reset();
     compositeQuad_.reset();
+    outputQuad_.reset();
 }
 
 HRESULT VideoEngine::ReleaseChannel(gfx::Device& /*device*/, int channel) {
@@ -243,13 +246,25 @@ HRESULT VideoEngine::ReleaseChannel(gfx::Device& /*device*/, int channel) {
     vertexBuffer[channel].reset();
     channelSurface[channel] = nullptr;
     channelTexture[channel].reset();
+    transition_[channel].Reset();
+    ReleasePreroll(channel);
     SignalChannelsBuilt(false);
     return S_OK;
 }
 
 HRESULT VideoEngine::RebuildChannel(gfx::Device& device, int channel) {
+    const HRESULT hr = ReloadEffectForRebuild(device);
+    if (FAILED(hr))
+        return hr;
+    if (FAILED(OpenWithDefault(device, channel)))
+        return E_FAIL;
+    return StartRebuiltChannel(device, channel);
+}
+
+HRESULT VideoEngine::ReloadEffectForRebuild(gfx::Device& device) {
     std::string effectFailure;
-    HRESULT hr = effectFile_.Reload(device, g_szEffectFile, "Simple", &effect, &effectFailure);
+    const HRESULT hr =
+        effectFile_.Reload(device, g_szEffectFile, "Simple", &effect, &effectFailure);
     if (FAILED(hr)) {
         os::ErrorBox("Could not load shader file!");
         return hr;
@@ -258,9 +273,11 @@ HRESULT VideoEngine::RebuildChannel(gfx::Device& device, int channel) {
         ShowFeedback("Building channels.");
     else
         ReportEffectKept(effectFailure);
-    if (FAILED(OpenWithDefault(device, channel)))
-        return E_FAIL;
-    if (hr = CreateChannelDrawing(device, channel); FAILED(hr))
+    return hr;
+}
+
+HRESULT VideoEngine::StartRebuiltChannel(gfx::Device& device, int channel) {
+    if (const HRESULT hr = CreateChannelDrawing(device, channel); FAILED(hr))
         return hr;
     GrowComposite(device, channel);
     graph[channel]->SetVolume(GraphVolume(mute[channel], volume[channel]));
@@ -319,6 +336,7 @@ void VideoEngine::BringTargetUpToDate(gfx::Device& device, int channel) {
 }
 
 void VideoEngine::StepPlaylists(gfx::Device& device) {
+    bool stepped = false;
     for (int c = 0; c < kChannelCount; ++c) {
         const bool watched = ChannelDrawable(c) && (loop[c] || ScheduleWatches(c));
         const bool atEnd = watched && graph[c]->CheckEvent() == 2;
@@ -327,6 +345,7 @@ void VideoEngine::StepPlaylists(gfx::Device& device) {
             g_szChannelFile[c] = step.path;
             deviceIndex[c] = step.device;
             ChangeChannelFile(device, c, !step.ownPlaylist);
+            stepped = true;
             continue;
         }
         if (!atEnd)
@@ -334,22 +353,37 @@ void VideoEngine::StepPlaylists(gfx::Device& device) {
         // A playlist of one entry starts its file again.
         if (step.action == StepAction::Restart || !AdvancePlaylist(c, 8, 11)) {
             graph[c]->SetPositionPercent(0);
+            prerollTried_[c] = false;
             continue;
         }
         ChangeChannelFile(device, c, false);
+        stepped = true;
     }
+    // A frame that stepped a channel has done enough; the next one opens what comes next.
+    if (!stepped)
+        PrerollNextEntries(device);
 }
 
-// The screen keeps the last picture of the file until the next one is drawn.
+// The screen keeps the last picture of the file until the next one is drawn: the picture of a
+// transition still running when it is the one shown.
 void VideoEngine::ChangeChannelFile(gfx::Device& device, int channel, bool scheduled) {
     if (ChannelDrawable(channel)) {
         BringTargetUpToDate(device, channel);
         if (heldPicture_[channel] == nullptr)
-            heldPicture_[channel] = std::move(channelTexture[channel]);
+            heldPicture_[channel] = transition_[channel].target != nullptr
+                                        ? std::move(transition_[channel].target)
+                                        : std::move(channelTexture[channel]);
     }
-    ReleaseChannel(device, channel);
-    scheduledEntry_[channel] = scheduled;
-    RebuildChannel(device, channel);
+    // The pre-rolled entry is the next one of the channel's own playlist.
+    const bool ownPlaylist = !scheduled && !scheduledEntry_[channel];
+    if (!ownPlaylist)
+        ReleasePreroll(channel);
+    if (!ownPlaylist || !TakePreroll(device, channel)) {
+        ReleaseChannel(device, channel);
+        scheduledEntry_[channel] = scheduled;
+        RebuildChannel(device, channel);
+    }
+    ArmTransition(channel);
 }
 
 long VideoEngine::FramesDropped(int channel) const {

@@ -71,15 +71,21 @@ HRESULT VideoEngine::CreateCompositeRenderTarget(gfx::Device& device) {
     gfx::Surface* surface = nullptr;
     HRESULT hr = ::CreateCompositeRenderTarget(device, targets, &texture, &surface);
     std::unique_ptr<gfx::VertexBuffer> quad;
+    std::unique_ptr<gfx::VertexBuffer> output;
     if (SUCCEEDED(hr))
         hr = CreateQuadVertices(device, static_cast<unsigned>(surface->Width()),
                                 static_cast<unsigned>(surface->Height()), &quad);
+    if (SUCCEEDED(hr))
+        hr = CreateQuadVertices(device, static_cast<unsigned>(surface->Width()),
+                                static_cast<unsigned>(surface->Height()), &output,
+                                outputRotation / 90);
     // On failure the composite made before, if any, stays.
     if (FAILED(hr))
         return hr;
     compositeTexture = std::move(texture);
     compositeSurface = surface;
     compositeQuad_ = std::move(quad);
+    outputQuad_ = std::move(output);
     return hr;
 }
 
@@ -121,6 +127,8 @@ HRESULT VideoEngine::RenderChannel(gfx::Device& device, media::GraphBuilder* cha
 gfx::Texture* VideoEngine::ChannelPicture(int channel) const {
     if (heldPicture_[channel] != nullptr)
         return heldPicture_[channel].get();
+    if (transition_[channel].Running() && transition_[channel].target != nullptr)
+        return transition_[channel].target.get();
     return channelTexture[channel].get();
 }
 
@@ -149,6 +157,7 @@ void VideoEngine::CountShownFrame(int channel, long written) {
     lastFrameShown_[channel] = written;
     if (written > 0) {
         ++framesShown_[channel];
+        StartArmedTransition(channel);
         heldPicture_[channel].reset();
     }
 }
@@ -164,6 +173,7 @@ void VideoEngine::DrawChannels(gfx::Device& device) {
         }
         RefreshChannelTarget(device, c);
         CountShownFrame(c, lastFrameDrawn_[c]);
+        DrawTransitionPass(device, c);
     }
 }
 
@@ -197,6 +207,7 @@ CompositionValues VideoEngine::CompositionParameters() const {
 void VideoEngine::DrawFinalPass(gfx::Device& device) {
     device.SetRenderTarget(0, savedBackBuffer);
     device.SetDepthStencilSurface(savedDepthStencil);
+    device.SetStreamSource(0, outputQuad_.get(), 0, kQuadStride);
     DrawColourPass(device, *effect, compositeTexture.get(),
                    {brightness[0], contrast[0], saturation[0], hue[0]});
 }

@@ -39,10 +39,13 @@ bool VideoEngine::DrawFusedFrame(gfx::Device& device) {
     for (int j = 0; j < kCompositionSamplers; ++j) {
         const int c = g_nSamplerChannel[j];
         FusedSource& source = sources[static_cast<std::size_t>(j)];
-        if (!ChannelDrawable(c) || KeepsChannelPass(*effect, technique, j)) {
+        // A transition between entries is drawn from the channel's target.
+        if (!ChannelDrawable(c) || KeepsChannelPass(*effect, technique, j) ||
+            TransitionPending(c)) {
             if (ChannelDrawable(c)) {
                 RefreshChannelTarget(device, c);
                 CountShownFrame(c, lastFrameDrawn_[c]);
+                DrawTransitionPass(device, c);
             }
             source.texture = ChannelPicture(c);
             continue;
@@ -65,11 +68,14 @@ bool VideoEngine::DrawFusedFrame(gfx::Device& device) {
                   renderer != nullptr ? renderer->Colorimetry() : media::YuvColorimetry{}};
     }
     // Channels no sampler reads still go on to their new files' pictures.
-    for (int c = 0; c < kChannelCount; ++c)
+    for (int c = 0; c < kChannelCount; ++c) {
         if (!taken[c] && ChannelDrawable(c) && graph[c]->renderer != nullptr)
             CountShownFrame(c, graph[c]->renderer->FramesWritten());
+        EndTransitionWhenDone(c);
+    }
 
-    const bool direct = savedBackBuffer != nullptr &&
+    // A turned picture needs the final pass: the technique draws in the picture's own axes.
+    const bool direct = outputRotation == 0 && savedBackBuffer != nullptr &&
                         savedBackBuffer->Width() == compositeSurface->Width() &&
                         savedBackBuffer->Height() == compositeSurface->Height();
     const ColourControls controls{brightness[0], contrast[0], saturation[0], hue[0]};

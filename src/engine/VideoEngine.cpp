@@ -13,6 +13,7 @@
 #include "database/Schema.h"
 #include "engine/EngineChannels.h"
 #include "platform/StringFormat.h"
+#include "platform/framework/Framework.h"
 #include "platform/os/MessageBox.h"
 
 VideoEngine* g_pVideoEngine = nullptr;
@@ -54,7 +55,7 @@ void CreateSharedEvent(const char* name, os::NamedEvent& event) {
 
 } // namespace
 
-VideoEngine::VideoEngine() {
+VideoEngine::VideoEngine() : clock(framework::GetTime) {
     const char* mixer = std::getenv("LUMIVEX_MIXER");
     referenceMixer = mixer != nullptr && std::string_view(mixer) == "reference";
     position.fill(0.0);

@@ -8,11 +8,15 @@
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 
+#include "engine/EntryTransitionState.h"
+#include "media/EntryPreroll.h"
 #include "media/GraphBuilder.h"
 #include "mixer/CompositionPass.h"
 #include "mixer/EffectFile.h"
@@ -71,6 +75,12 @@ public:
     // even where one pass could draw it, to compare against; LUMIVEX_MIXER=reference at
     // construction or --mixer=reference. Otherwise the one-pass frame where the technique allows.
     bool referenceMixer = false;
+    // The last pass turns the whole picture clockwise by 0, 90, 180 or 270 degrees; set before
+    // the channels are built (the composite's build makes the turned quad).
+    int outputRotation = 0;
+    // Seconds for the transitions between entries: the application time unless a test sets
+    // another.
+    std::function<double()> clock;
 
     // Frames of the channel's media drawn by its channel pass, and frames the renderer dropped
     // as late or refused, since the engine was made.
@@ -79,6 +89,11 @@ public:
     // position is kept out of the playlist's current row.
     bool PlaysScheduledEntry(int channel) const { return scheduledEntry_[channel]; }
     long FramesDropped(int channel) const;
+    // The graph of the channel's next entry, opened ahead in the last second of its entry; null
+    // when there is none.
+    const media::GraphBuilder* PrerolledGraph(int channel) const;
+    // Whether the channel shows a transition between two of its entries now.
+    bool TransitionRunning(int channel) const { return transition_[channel].Running(); }
 
     std::unique_ptr<gfx::Effect> effect;
     // For other processes: "VideoFilterInit" is set while the channels are built,
@@ -118,6 +133,10 @@ public:
 
 private:
     HRESULT OpenWithDefault(gfx::Device& device, int channel);
+    // A rebuild's steps around opening the channel's media: the effect loaded again when its file
+    // changed, then the channel's drawing made and its graph started in its play state.
+    HRESULT ReloadEffectForRebuild(gfx::Device& device);
+    HRESULT StartRebuiltChannel(gfx::Device& device, int channel);
     HRESULT CreateChannelDrawing(gfx::Device& device, int channel);
     // After a rebuild or a frame-size change: a composite smaller than the channel's new target
     // is made again, as large as the largest channel; one that cannot be made leaves the one there
@@ -149,6 +168,23 @@ private:
     gfx::Texture* ChannelPicture(int channel) const;
     bool ChannelDrawable(int channel) const;
 
+    // Transitions between a channel's entries (EntryTransitions.cpp). The playlist step arms the
+    // channel's transition; the incoming entry's first frame starts it with the outgoing entry's
+    // last picture; each frame after the channel pass draws it until its duration has passed.
+    void ArmTransition(int channel);
+    void StartArmedTransition(int channel);
+    bool TransitionPending(int channel) const;
+    float TransitionProgress(int channel) const;
+    void EndTransitionWhenDone(int channel);
+    void DrawTransitionPass(gfx::Device& device, int channel);
+
+    // The next entries opened ahead (EntryPrerolls.cpp). The playlist step takes the channel's
+    // prerolled entry when it is the entry the playlist moved to; false: none to take.
+    void PrerollNextEntries(gfx::Device& device);
+    bool InLastSecond(int channel);
+    bool TakePreroll(gfx::Device& device, int channel);
+    void ReleasePreroll(int channel);
+
     // Frames the renderer had written at the last channel pass, -1: draw at the next pass.
     std::array<long, kChannelCount> lastFrameDrawn_{-1, -1, -1, -1};
     // Frames the renderer had written when the channel was last composed.
@@ -164,6 +200,12 @@ private:
     // The quad the composition and the final pass draw with, made for the composite's size: they
     // sample at its pixel centres whatever the size of the channel whose quad was made last.
     std::unique_ptr<gfx::VertexBuffer> compositeQuad_;
+    // The final pass's quad: the composite's, turned by outputRotation.
+    std::unique_ptr<gfx::VertexBuffer> outputQuad_;
+    std::array<EntryTransitionState, kChannelCount> transition_;
+    std::array<std::unique_ptr<media::EntryPreroll>, kChannelCount> preroll_;
+    std::array<bool, kChannelCount> prerollTried_{}; // in the current entry's last second
+    std::array<std::chrono::steady_clock::time_point, kChannelCount> prerollCheckDue_{};
 };
 
 // Null until CreateVideoEngine succeeds and again after DestroyVideoEngine.

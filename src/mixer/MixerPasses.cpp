@@ -20,7 +20,7 @@ static_assert(sizeof(QuadVertex) * 4 == kQuadBytes);
 } // namespace
 
 HRESULT CreateQuadVertices(gfx::Device& device, unsigned width, unsigned height,
-                           std::unique_ptr<gfx::VertexBuffer>* out) {
+                           std::unique_ptr<gfx::VertexBuffer>* out, int quarterTurns) {
     if (out == nullptr || width == 0 || height == 0) {
         return E_INVALIDARG;
     }
@@ -36,10 +36,18 @@ HRESULT CreateQuadVertices(gfx::Device& device, unsigned width, unsigned height,
     }
     const auto hu = static_cast<float>(0.5 / width);
     const auto hv = static_cast<float>(0.5 / height);
-    const QuadVertex vertices[4] = {{-1, -1, 0, hu, 1 + hv},
-                                    {1, -1, 0, 1 + hu, 1 + hv},
-                                    {1, 1, 0, 1 + hu, hv},
-                                    {-1, 1, 0, hu, hv}};
+    // Bottom left, bottom right, top right, top left: a clockwise turn gives each corner the
+    // picture's corner that comes after it in this order.
+    constexpr float kCornerU[4] = {0, 1, 1, 0};
+    constexpr float kCornerV[4] = {1, 1, 0, 0};
+    constexpr float kCornerX[4] = {-1, 1, 1, -1};
+    constexpr float kCornerY[4] = {-1, -1, 1, 1};
+    const int turn = ((quarterTurns % 4) + 4) % 4;
+    QuadVertex vertices[4];
+    for (int i = 0; i < 4; ++i) {
+        const int from = (i + turn) % 4;
+        vertices[i] = {kCornerX[i], kCornerY[i], 0, kCornerU[from] + hu, kCornerV[from] + hv};
+    }
     std::memcpy(bits, vertices, sizeof vertices);
     (*out)->Unlock();
     return created;

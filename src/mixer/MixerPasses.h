@@ -22,8 +22,10 @@ constexpr unsigned kQuadStride = 20;
 // offsets hu = 0.5 / width, hv = 0.5 / height in its texture coordinates (computed in double), as
 // a triangle fan. A buffer that cannot be locked shows "Couldn't lock buffer!" (caption "ERROR")
 // and its code is returned; the buffer is kept, unwritten, as the engine releases it with the rest.
+// quarterTurns turns the picture clockwise on the target by that many quarters (the corners'
+// texture coordinates move round), the last pass's output rotation.
 HRESULT CreateQuadVertices(gfx::Device& device, unsigned width, unsigned height,
-                           std::unique_ptr<gfx::VertexBuffer>* out);
+                           std::unique_ptr<gfx::VertexBuffer>* out, int quarterTurns = 0);
 
 // The channel pass's technique for the renderer's texture format (CTextureRenderer's
 // textureFormat): the three YUV layouts by name, anything else (RGB, none) "Simple".

@@ -28,12 +28,26 @@ TEST(ParseOptions, RequestedProfileIsTheFirstNonOption) {
 }
 
 TEST(ParseOptions, EverySwitchIsKnown) {
-    auto r =
-        ParseOptions({"--windowed", "--fullscreen", "--width=1280", "--height=720", "--startx=-10",
-                      "--starty=20", "--vsync=0", "--adapter=1", "--headless", "--frames=120",
-                      "--screenshot=/tmp/x.png", "--audio-sink=fakesink", "--max-fps=30",
-                      "--mixer=reference", "--help", "--version", "--clock=2026-12-14T11:59:50",
-                      "--fixed-fps=10", "--screenshot-frames=0,99,100"});
+    auto r = ParseOptions({"--windowed",
+                           "--fullscreen",
+                           "--width=1280",
+                           "--height=720",
+                           "--startx=-10",
+                           "--starty=20",
+                           "--vsync=0",
+                           "--adapter=1",
+                           "--headless",
+                           "--frames=120",
+                           "--screenshot=/tmp/x.png",
+                           "--audio-sink=fakesink",
+                           "--max-fps=30",
+                           "--mixer=reference",
+                           "--rotate=270",
+                           "--help",
+                           "--version",
+                           "--clock=2026-12-14T11:59:50",
+                           "--fixed-fps=10",
+                           "--screenshot-frames=0,99,100"});
     ASSERT_EQ(r.error, "");
     const auto& o = r.options;
     EXPECT_TRUE(o.windowed && o.fullscreen && o.headless && o.help && o.version);
@@ -52,7 +66,9 @@ TEST(ParseOptions, EverySwitchIsKnown) {
     EXPECT_EQ(o.fixedFps, 10);
     EXPECT_EQ(o.screenshotFrames, (std::vector<long>{0, 99, 100}));
     EXPECT_EQ(ParseOptions({"--clock=2026-12-14T12:00"}).options.clock, "2026-12-14T12:00");
+    EXPECT_EQ(o.rotate, 270);
     EXPECT_EQ(ParseOptions({"--max-fps=0", "--mixer=fused"}).options.maxFps, 0);
+    EXPECT_FALSE(ParseOptions({}).options.rotate.has_value());
     EXPECT_FALSE(ParseOptions({}).options.maxFps.has_value());
 }
 
@@ -81,6 +97,8 @@ TEST(ParseOptions, RefusesWithAMessageNamingTheOption) {
         {"--screenshot-frames=1,,2", "bad value '1,,2' for option '--screenshot-frames'"},
         {"--screenshot-frames=5", "option '--screenshot-frames' needs '--screenshot=FILE.png' to "
                                   "name its files"},
+        {"--rotate=45", "bad value '45' for option '--rotate'"},
+        {"--rotate=-90", "bad value '-90' for option '--rotate'"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseOptions({"profile.qpf", c.arg}).error, c.error) << c.arg;
@@ -88,10 +106,25 @@ TEST(ParseOptions, RefusesWithAMessageNamingTheOption) {
 
 TEST(UsageText, ListsEveryOption) {
     auto text = framework::UsageText("lumivex");
-    for (const char* name :
-         {"--windowed", "--fullscreen", "--width=N", "--height=N", "--startx=N", "--starty=N",
-          "--vsync=0|1", "--adapter=N", "--headless", "--frames=N", "--screenshot=FILE.png",
-          "--audio-sink=ELEMENT", "--max-fps=N", "--mixer=fused|reference", "--help", "--version",
-          "--clock=YYYY-MM-DDTHH:MM[:SS]", "--fixed-fps=N", "--screenshot-frames=N,M,..."})
+    for (const char* name : {"--windowed",
+                             "--fullscreen",
+                             "--width=N",
+                             "--height=N",
+                             "--startx=N",
+                             "--starty=N",
+                             "--vsync=0|1",
+                             "--adapter=N",
+                             "--headless",
+                             "--frames=N",
+                             "--screenshot=FILE.png",
+                             "--audio-sink=ELEMENT",
+                             "--max-fps=N",
+                             "--mixer=fused|reference",
+                             "--rotate=0|90|180|270",
+                             "--help",
+                             "--version",
+                             "--clock=YYYY-MM-DDTHH:MM[:SS]",
+                             "--fixed-fps=N",
+                             "--screenshot-frames=N,M,..."})
         EXPECT_NE(text.find(name), std::string::npos) << name;
 }

@@ -126,6 +126,13 @@ const std::vector<Switch>& Switches() {
              o.clock = v;
              return ClockText(v);
          }},
+        {"rotate", true, "=0|90|180|270  turn the picture clockwise on the screen (stored)",
+         [](Options& o, const std::string& v) {
+             if (v != "0" && v != "90" && v != "180" && v != "270")
+                 return false;
+             o.rotate = std::stoi(v);
+             return true;
+         }},
         {"help", false, "show this help and exit",
          [](Options& o, const std::string&) { return o.help = true; }},
         {"version", false, "show the version and exit",

@@ -26,6 +26,7 @@ struct Options {
     std::optional<int> maxFps; // 0: uncapped
     std::string mixer;         // "fused", "reference", or empty: as the environment says
     std::string clock;         // the wall clock's start, "YYYY-MM-DDTHH:MM[:SS]"; empty: now
+    std::optional<int> rotate; // the output's turn in degrees: 0, 90, 180 or 270
     bool help = false;
     bool version = false;
     std::string requestedProfile; // empty when no argument names one
