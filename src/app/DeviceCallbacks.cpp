@@ -13,6 +13,7 @@
 #include "platform/framework/Framework.h"
 #include "platform/gfx/Device.h"
 #include "platform/os/MessageBox.h"
+#include "platform/os/ServiceNotify.h"
 
 std::unique_ptr<gfx::Font> g_pFont;
 std::unique_ptr<gfx::Font> g_pFont2;
@@ -94,6 +95,7 @@ HRESULT OnResetDevice(gfx::Device& device, const framework::BackBufferDesc& back
             return hr;
         // The stored volume, not full volume: a resize must not change what the operator set.
         g_pVideoEngine->ResumeChannels();
+        os::NotifyServiceReady();
     }
     for (auto* font : {g_pFont.get(), g_pFont2.get()}) {
         HRESULT hr = font != nullptr ? font->OnResetDevice() : S_OK;
