@@ -4,6 +4,7 @@
 
 #include "app/RemoteControl.h"
 #include "database/Profile.h"
+#include "engine/ChannelHealth.h"
 #include "engine/VideoEngine.h"
 #include "panel/DateTime.h"
 #include "panel/Panel.h"
@@ -138,8 +139,10 @@ void OnFrameRender(gfx::Device& device, double /*time*/, float elapsedTime) {
     device.Clear(gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER, 0, 1.0f, 0);
     if (FAILED(device.BeginScene()))
         return;
-    if (g_pVideoEngine != nullptr)
+    if (g_pVideoEngine != nullptr) {
         g_pVideoEngine->Render(device);
+        PlayerChannelHealth().Watch(*g_pVideoEngine);
+    }
     if (g_bPanelVisible) {
         DrawStatus(g_pFont.get(), g_pTextSprite.get());
         RenderPanel(elapsedTime);
