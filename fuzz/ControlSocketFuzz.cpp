@@ -5,6 +5,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -13,17 +14,13 @@
 #include <filesystem>
 #include <string>
 
+#include "Require.h"
 #include "database/Database.h"
 #include "database/RemoteStatements.h"
 #include "platform/os/ControlSocket.h"
 #include "platform/os/UniqueFd.h"
 
 namespace {
-
-void Require(bool condition) {
-    if (!condition)
-        std::abort();
-}
 
 // The listener thread runs statements on it; the fuzzer reopens it between texts, while no
 // statement runs (each input waits for its reply).
@@ -40,12 +37,13 @@ std::string RunStatements(std::string text) {
 struct Listener {
     Listener() {
         folder = (std::filesystem::temp_directory_path() / "lumivex-fuzz-XXXXXX").string();
-        Require(::mkdtemp(folder.data()) != nullptr);
+        Require(::mkdtemp(folder.data()) != nullptr, "a folder for the socket");
         os::ControlSocketOptions options;
         options.hostFolder = folder;
         options.maxTextBytes = 64 * 1024;
         std::string reason;
-        Require(socket.Start(std::move(options), RunStatements, &reason));
+        Require(socket.Start(std::move(options), RunStatements, &reason),
+                "the socket starts: " + reason);
     }
     ~Listener() {
         socket.Stop();
@@ -59,6 +57,8 @@ struct Listener {
 void SendAll(int fd, const std::uint8_t* data, std::size_t size) {
     while (size > 0) {
         const ssize_t sent = ::send(fd, data, size, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+            continue;
         if (sent <= 0)
             return; // the player answered early (too long) and closed
         data += sent;
@@ -70,7 +70,7 @@ void SendAll(int fd, const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Listener listener;
-    Require(g_statements.Open(":memory:") == 0);
+    Require(g_statements.Open(":memory:") == 0, "a database in memory");
     g_statements.Execute("CREATE TABLE tb_ticker (key INTEGER PRIMARY KEY, script TEXT);"
                          "INSERT INTO tb_ticker (script) VALUES ('Welcome')");
     os::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
@@ -78,15 +78,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     address.sun_family = AF_UNIX;
     const std::string& path = listener.socket.Path();
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    Require(::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0);
+    Require(::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0,
+            std::string("the socket takes a connection: ") + std::strerror(errno));
     SendAll(fd.Get(), data, size);
     ::shutdown(fd.Get(), SHUT_WR);
     std::string reply;
     char buffer[4096];
-    for (ssize_t got; (got = ::read(fd.Get(), buffer, sizeof buffer)) > 0;)
-        reply.append(buffer, static_cast<std::size_t>(got));
-    Require(reply.size() >= 2 && reply.back() == '\n' && reply.find('\n') == reply.size() - 1);
-    Require(reply.rfind("OK\n", 0) == 0 || reply.rfind("ERROR ", 0) == 0);
+    ssize_t got = 0;
+    // libFuzzer's timeout alarm interrupts a wait.
+    while ((got = ::read(fd.Get(), buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
+        if (got > 0)
+            reply.append(buffer, static_cast<std::size_t>(got));
+    const std::string readError = got < 0 ? std::strerror(errno) : "the end";
+    Require(reply.size() >= 2 && reply.back() == '\n' && reply.find('\n') == reply.size() - 1,
+            "one line back, not \"" + reply + "\" before " + readError);
+    Require(reply.rfind("OK\n", 0) == 0 || reply.rfind("ERROR ", 0) == 0,
+            "OK or ERROR, not \"" + reply + "\"");
     g_statements.Close();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "Require.h"
 #include "database/Database.h"
 #include "database/Profile.h"
 #include "platform/os/MessageBox.h"
@@ -18,11 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Require(bool condition) {
-    if (!condition)
-        std::abort();
-}
-
 // A folder in memory where there is one: every save syncs its files.
 struct Folder {
     Folder() {
@@ -30,7 +26,7 @@ struct Folder {
         std::error_code ec;
         const fs::path base = fs::is_directory(shm, ec) ? shm : fs::temp_directory_path();
         path = (base / "lumivex-fuzz-XXXXXX").string();
-        Require(::mkdtemp(path.data()) != nullptr);
+        Require(::mkdtemp(path.data()) != nullptr, "a folder for the profile");
         os::SetUnattendedBoxes(true);
     }
     ~Folder() {
@@ -54,20 +50,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         std::ofstream out(profile, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        Require(out.good());
+        Require(out.good(), "the profile is written");
     }
     g_RequestedProfile = profile;
     if (OpenProfile()) {
-        Require(g_Database.IsOpen());
-        Require(SaveProfile());
+        Require(g_Database.IsOpen(), "an opened profile has its working database");
+        Require(SaveProfile(), "an opened profile is saved");
         // What was saved opens again.
         g_Database.Close();
-        Require(OpenProfile());
+        Require(OpenProfile(), "a saved profile opens again");
     } else {
-        Require(!g_Database.IsOpen());
+        Require(!g_Database.IsOpen(), "a refused profile has no working database");
         Require(!os::RecordedBoxes().empty() &&
-                os::RecordedBoxes().back().text.find(profile) != std::string::npos);
-        Require(Contents(profile) == bytes);
+                    os::RecordedBoxes().back().text.find(profile) != std::string::npos,
+                "a refusal names the file");
+        Require(Contents(profile) == bytes, "a refused profile is left as it was");
     }
     g_Database.Close();
     os::ClearRecordedBoxes();

@@ -3,19 +3,14 @@
 // the ticker keeps a prefix of the text that ends between two characters and fits its limit.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "Require.h"
 #include "panel/Ticker.h"
 #include "platform/gfx/Utf8.h"
 
 namespace {
-
-void Require(bool condition) {
-    if (!condition)
-        std::abort();
-}
 
 std::size_t SequenceLength(char lead) {
     const auto byte = static_cast<unsigned char>(lead);
@@ -50,24 +45,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t from = at;
         const char32_t c = gfx::NextCodePoint(text, &at);
-        Require(at > from && at - from <= 4 && at <= text.size());
-        Require(c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF));
+        Require(at > from && at - from <= 4 && at <= text.size(), "the decoder moves on by 1 to 4");
+        Require(c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF), "a Unicode scalar value");
         if (c != gfx::kReplacementCharacter)
-            Require(text.substr(from, at - from) == Encode(c));
+            Require(text.substr(from, at - from) == Encode(c),
+                    "a character reads back as its bytes");
         else
             // A stray byte, or a whole sequence of the length its lead byte announces that
             // encodes no scalar value (overlong, a surrogate, past U+10FFFF).
-            Require(at - from == 1 || at - from == SequenceLength(text[from]));
+            Require(at - from == 1 || at - from == SequenceLength(text[from]),
+                    "a replacement takes a byte or a whole sequence");
         units += c >= 0x10000 ? 2 : 1;
     }
     const std::string kept = TickerText(text);
-    Require(text.substr(0, kept.size()) == kept);
+    Require(text.substr(0, kept.size()) == kept, "the ticker keeps a prefix");
     std::size_t keptUnits = 0;
     for (std::size_t at = 0; at < kept.size();)
         keptUnits += gfx::NextCodePoint(kept, &at) >= 0x10000 ? 2 : 1;
-    Require(keptUnits <= kTickerTextUnits);
+    Require(keptUnits <= kTickerTextUnits, "the ticker text fits its limit");
     // Only a text over the limit is cut, and then by less than one character.
     Require(units <= kTickerTextUnits ? kept.size() == text.size()
-                                      : keptUnits + 2 > kTickerTextUnits);
+                                      : keptUnits + 2 > kTickerTextUnits,
+            "the ticker cuts only a text over its limit, by less than a character");
     return 0;
 }
