@@ -9,7 +9,8 @@
 // Reports, and exits with 1 when a goal is missed:
 // - resident memory every 10 s, and its slope from the fifth minute on (goal under 5 MB an hour);
 // - open descriptors and threads after a minute of warm-up and at the end, both times with every
-//   channel settled on its first entry and no statement in flight (goal: equal);
+//   channel settled on its first entry, no statement in flight and both counts steady for 20 s
+//   (goal: equal);
 // - frames shown per channel, advances, resets and statements done (every statement answered);
 // - every stall: a frame that started more than 1 s after the one before (goal: none).
 // Usage: bench_soak [CACHE_FOLDER] [SECONDS]
@@ -55,6 +56,7 @@ constexpr double kSampleSeconds = 10.0;
 constexpr double kWarmUpSeconds = 60.0;
 constexpr double kSlopeFromSeconds = 300.0;
 constexpr double kStallSeconds = 1.0;
+constexpr double kSteadyCountSeconds = 20.0;
 constexpr double kSlopeGoalMbPerHour = 5.0;
 
 double Since(Clock::time_point from) {
@@ -281,13 +283,15 @@ private:
     void BeginSettling() {
         settling_ = true;
         onFirst_ = {};
+        countedFds_ = countedThreads_ = -1;
         settleStart_ = Clock::now();
         std::lock_guard lock(sender_.mutex);
         sender_.quiet = true;
     }
 
-    // Every channel on its first entry and showing it, no statement in flight and the
-    // window back from full screen; then the count, and on with the run or its end.
+    // Every channel on its first entry and showing it, no statement in flight, the window back
+    // from full screen and the counts steady for 20 s; then the count, and on with the run or its
+    // end.
     void Settle(double t) {
         if (fullScreen_) {
             fullScreen_ = fw::ToggleFullScreen() != S_OK;
@@ -320,7 +324,17 @@ private:
             if (sender_.inFlight)
                 return;
         }
+        // GLib keeps idle pool threads for 15 s after their last task: the counts are taken once
+        // they have stayed the same for longer.
         const long fds = OpenDescriptors(), threads = ThreadCount();
+        if (fds != countedFds_ || threads != countedThreads_) {
+            countedFds_ = fds;
+            countedThreads_ = threads;
+            countsSince_ = Clock::now();
+            return;
+        }
+        if (Since(countsSince_) < kSteadyCountSeconds)
+            return;
         if (!warmedUp_) {
             warmedUp_ = true;
             figures_.fdsStart = fds;
@@ -357,6 +371,8 @@ private:
     Clock::time_point start_, lastFrame_, lastSample_, settleStart_;
     std::array<Clock::time_point, 4> stepAt_{};
     std::array<bool, 4> onFirst_{};
+    long countedFds_ = -1, countedThreads_ = -1;
+    Clock::time_point countsSince_;
     std::array<long, 4> shownOnFirst_{};
     std::array<std::string, 4> files_;
     std::array<long, 4> advanceRound_{};
