@@ -73,7 +73,7 @@ void ChannelHealth::Watch(VideoEngine& engine) {
     if (engine_ != &engine) {
         engine_ = &engine;
         channels_ = {};
-        startedAt_ = -1;
+        lastReport_ = -1;
         lastSample_ = -1;
     }
     const double now = clock_();
@@ -94,10 +94,8 @@ void ChannelHealth::Watch(VideoEngine& engine) {
 
 void ChannelHealth::Observe(const std::array<ChannelObservation, 4>& seen, bool sampled) {
     const double now = clock_();
-    if (startedAt_ < 0) {
-        startedAt_ = now;
+    if (lastReport_ < 0)
         lastReport_ = now;
-    }
     for (std::size_t c = 0; c < channels_.size(); ++c) {
         const ChannelObservation& o = seen[c];
         Channel& ch = channels_[c];

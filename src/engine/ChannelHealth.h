@@ -34,8 +34,6 @@ public:
     // Looks at the engine's channels (their pictures for black at most once a second) and
     // reports. An engine of another run starts the watch again.
     void Watch(VideoEngine& engine);
-    // The same for given observations; `sampled`: their black is fresh.
-    void Observe(const std::array<ChannelObservation, 4>& channels, bool sampled);
 
 private:
     struct Channel {
@@ -49,13 +47,14 @@ private:
         bool frozenSaid = false;
         bool blackSaid = false;
     };
+    // `sampled`: the observations' black is fresh.
+    void Observe(const std::array<ChannelObservation, 4>& channels, bool sampled);
     void Report();
 
     std::function<double()> clock_;
     std::function<void(const std::string&)> log_;
     std::array<Channel, 4> channels_{};
-    double startedAt_ = -1;
-    double lastReport_ = 0;
+    double lastReport_ = -1; // -1: not watching yet
     double lastSample_ = -1;
     const VideoEngine* engine_ = nullptr;
 };
