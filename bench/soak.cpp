@@ -90,27 +90,29 @@ long OpenDescriptors() {
     return count;
 }
 
-// A file of a playlist that is damaged while it plays: on every odd turn it is whole when the
-// turn begins and damaged a second later; on every even turn the channel meets it damaged, and
-// it is whole again once the channel has moved on.
+// A file of a playlist that is damaged while it plays: whole when its turn begins, damaged a
+// second into it; the channel meets it damaged on its next turn (it opens the default file
+// instead, in the same frame), and then it is whole again for the turn after.
 struct DamagedFile {
     DamagedFile(int channel, std::string path, std::string whole, bool deleted)
         : channel(channel), path(std::move(path)), whole(std::move(whole)), deleted(deleted) {}
+
+    enum class State { Whole, DamagedWhilePlaying, Damaged };
 
     int channel;
     std::string path;
     std::string whole; // the intact copy it is restored from
     bool deleted;      // deleted, else overwritten in place with garbage
-    int turns = 0;
+    State state = State::Whole;
     bool current = false;
-    bool damaged = false;
+    std::string lastFile;
     Clock::time_point turnStart;
-    long damages = 0;
+    long damages = 0; // damaged while the channel played it
+    long met = 0;     // met damaged by the channel
 
     void Restore() {
         std::error_code ec;
         fs::copy_file(whole, path, fs::copy_options::overwrite_existing, ec);
-        damaged = false;
     }
     void Damage() {
         if (deleted) {
@@ -127,20 +129,40 @@ struct DamagedFile {
                 ::close(fd);
             }
         }
-        damaged = true;
         ++damages;
     }
     void OnFrame() {
-        const bool now = g_szChannelFile[channel] == path;
-        if (now && !current) {
-            ++turns;
+        const std::string& file = g_szChannelFile[channel];
+        const bool on = file == path;
+        if (on && !current)
             turnStart = Clock::now();
+        switch (state) {
+        case State::Whole:
+            if (on && Since(turnStart) >= 1.0) {
+                Damage();
+                state = State::DamagedWhilePlaying;
+            }
+            break;
+        case State::DamagedWhilePlaying:
+            if (!on)
+                state = State::Damaged;
+            break;
+        case State::Damaged:
+            if (file != lastFile && IsDefaultFile(file)) {
+                ++met;
+                Restore();
+                state = State::Whole;
+            }
+            break;
         }
-        if (now && turns % 2 == 1 && !damaged && Since(turnStart) >= 1.0)
-            Damage();
-        if (!now && current && turns % 2 == 0 && damaged)
-            Restore();
-        current = now;
+        current = on;
+        lastFile = file;
+    }
+    static bool IsDefaultFile(const std::string& file) {
+        for (const std::string& d : g_szDefaultFile)
+            if (file == d)
+                return true;
+        return false;
     }
 };
 
@@ -410,11 +432,14 @@ int Soak::Report() const {
                 engine.FramesShown(0), engine.FramesShown(1), engine.FramesShown(2),
                 engine.FramesShown(3), engine.FramesDropped(0), engine.FramesDropped(1),
                 engine.FramesDropped(2), engine.FramesDropped(3));
-    long damages = 0;
-    for (const DamagedFile& d : damaged_)
+    long damages = 0, met = 0;
+    for (const DamagedFile& d : damaged_) {
         damages += d.damages;
-    std::printf("advances=%ld resets=%ld damaged_files=%ld statements=%ld answered_ok=%ld\n",
-                f.advances, f.resets, damages, sender_.sent, sender_.answered);
+        met += d.met;
+    }
+    std::printf("advances=%ld resets=%ld files_damaged_while_playing=%ld met_damaged=%ld "
+                "statements=%ld answered_ok=%ld\n",
+                f.advances, f.resets, damages, met, sender_.sent, sender_.answered);
     if (!sender_.firstFailure.empty())
         std::printf("first failed statement reply: %s\n", sender_.firstFailure.c_str());
     int missed = 0;
