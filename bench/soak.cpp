@@ -32,6 +32,8 @@
 #include <thread>
 #include <vector>
 
+#include <glib.h>
+
 #include "PlayerBench.h"
 #include "app/DeviceCallbacks.h"
 #include "app/RemoteControl.h"
@@ -346,8 +348,9 @@ private:
             if (sender_.inFlight)
                 return;
         }
-        // GLib keeps idle pool threads for 15 s after their last task: the counts are taken once
-        // they have stayed the same for longer.
+        // GLib keeps idle threads of its pools (GStreamer's streaming tasks among them) for later
+        // tasks: they are let go, and the counts taken once they stayed the same for 20 s.
+        g_thread_pool_stop_unused_threads();
         const long fds = OpenDescriptors(), threads = ThreadCount();
         if (fds != countedFds_ || threads != countedThreads_) {
             countedFds_ = fds;
