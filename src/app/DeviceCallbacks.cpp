@@ -4,6 +4,7 @@
 
 #include "app/RemoteControl.h"
 #include "database/Profile.h"
+#include "engine/ChannelHealth.h"
 #include "engine/VideoEngine.h"
 #include "panel/DateTime.h"
 #include "panel/Panel.h"
@@ -13,6 +14,7 @@
 #include "platform/framework/Framework.h"
 #include "platform/gfx/Device.h"
 #include "platform/os/MessageBox.h"
+#include "platform/os/ServiceNotify.h"
 
 std::unique_ptr<gfx::Font> g_pFont;
 std::unique_ptr<gfx::Font> g_pFont2;
@@ -99,6 +101,7 @@ HRESULT OnResetDevice(gfx::Device& device, const framework::BackBufferDesc& back
             return hr;
         // The stored volume, not full volume: a resize must not change what the operator set.
         g_pVideoEngine->ResumeChannels();
+        os::NotifyServiceReady();
     }
     for (auto* font : {g_pFont.get(), g_pFont2.get()}) {
         HRESULT hr = font != nullptr ? font->OnResetDevice() : S_OK;
@@ -141,8 +144,10 @@ void OnFrameRender(gfx::Device& device, double /*time*/, float elapsedTime) {
     device.Clear(gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER, 0, 1.0f, 0);
     if (FAILED(device.BeginScene()))
         return;
-    if (g_pVideoEngine != nullptr)
+    if (g_pVideoEngine != nullptr) {
         g_pVideoEngine->Render(device);
+        PlayerChannelHealth().Watch(*g_pVideoEngine);
+    }
     if (g_bPanelVisible) {
         DrawStatus(g_pFont.get(), g_pTextSprite.get());
         RenderPanel(elapsedTime);

@@ -5,7 +5,6 @@
 #include "panel/Panel.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/TextHelper.h"
-#include "platform/gfx/Utf8.h"
 
 int g_nTickerX = 0;
 int g_nTickerY = 0;
@@ -27,18 +26,6 @@ struct MeasuredText {
 MeasuredText g_measured;
 
 } // namespace
-
-std::string TickerText(std::string_view utf8) {
-    std::size_t units = 0;
-    std::size_t kept = 0;
-    for (std::size_t at = 0; at < utf8.size();) {
-        units += gfx::NextCodePoint(utf8, &at) >= 0x10000 ? 2 : 1;
-        if (units > kTickerTextUnits)
-            break;
-        kept = at;
-    }
-    return std::string(utf8.substr(0, kept));
-}
 
 int TickerWidth(gfx::Font& font) {
     if (g_measured.font != &font || g_measured.fontHeight != font.GetHeight() ||

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -11,6 +12,7 @@
 
 #include "platform/framework/EventTranslation.h"
 #include "platform/framework/FrameworkState.h"
+#include "platform/os/ServiceNotify.h"
 #include "platform/os/ShutdownSignals.h"
 
 namespace framework {
@@ -145,6 +147,22 @@ void WriteFrameScreenshot(long frame) {
     }
 }
 
+// For the watchdog's tests only: LUMIVEX_TEST_STALL_AFTER_FRAMES=N stops the frame loop after N
+// frames as a frozen one would stop (no frames, no watchdog pings), until a shutdown signal ends
+// the wait, so the test's player still ends cleanly.
+void StallWhenTestsAskIt() {
+    static const long stallAfter = [] {
+        const char* frames = std::getenv("LUMIVEX_TEST_STALL_AFTER_FRAMES");
+        return frames != nullptr ? std::atol(frames) : 0L;
+    }();
+    if (stallAfter <= 0 || GetState().stats.Frames() != stallAfter)
+        return;
+    // Said, so a test tells this stall from a frame that is merely slow.
+    os::NotifyServiceStatus("the frame loop stalls for a test");
+    while (!os::ShutdownRequested())
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
 void RunFrame() {
     auto& s = GetState();
     const double now = ClockNow() - s.startTime;
@@ -162,6 +180,9 @@ void RunFrame() {
         PresentFrame();
     s.stats.OnFrame(ClockNow() - s.startTime, s.backBuffer.width, s.backBuffer.height,
                     s.settings.vsync);
+    // The real clock, not the framework's: what the service manager waits on is real time.
+    os::NotifyServiceAlive(std::chrono::steady_clock::now());
+    StallWhenTestsAskIt();
 }
 
 // After a start that failed, or a run ended before its first frame, there is no picture to

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <regex>
+#include <string>
 #include <unordered_map>
 
 #include "platform/gfx/GlslComments.h"
@@ -127,6 +129,10 @@ private:
     mutable int countedLines_ = 1;
 };
 
+// Far beyond what any device holds as uniforms, and small enough that the values of the largest
+// array (a mat4's 16 floats each) are counted in an int.
+constexpr int kMaxParameterElements = 1 << 16;
+
 int LinesIn(std::string_view text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
@@ -163,7 +169,14 @@ HRESULT ParseParameters(std::string_view body, int firstLine, std::vector<Parame
             return D3DXERR_INVALIDDATA;
         }
         if ((*it)[3].matched) {
-            parameter.count = std::stoi((*it)[3].str());
+            const std::string digits = (*it)[3].str();
+            const auto [end, error] =
+                std::from_chars(digits.data(), digits.data() + digits.size(), parameter.count);
+            if (error != std::errc() || parameter.count > kMaxParameterElements) {
+                *reason = "parameter " + parameter.name + " has more than " +
+                          std::to_string(kMaxParameterElements) + " elements";
+                return D3DXERR_INVALIDDATA;
+            }
         }
         if (parameter.count < 1) {
             *reason = "parameter " + parameter.name + " has no elements";

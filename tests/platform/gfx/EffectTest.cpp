@@ -463,6 +463,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "technique without a name"},
         BadEffect{"BadType", "prelude {\n#version 330 core\nuniform mat3 M;\n}\n$V",
                   D3DXERR_INVALIDDATA, "bad.fxo:3: parameter M has an unsupported type mat3"},
+        BadEffect{"ArrayLengthBeyondAnInt",
+                  "prelude {\n#version 330 core\nuniform vec4 V[99999999999999999999];\n}\n$V",
+                  D3DXERR_INVALIDDATA, "bad.fxo:3: parameter V has more than 65536 elements"},
+        BadEffect{"ArrayLengthBeyondTheLimit",
+                  "prelude {\n#version 330 core\nuniform mat4 M[65537];\n}\n$V",
+                  D3DXERR_INVALIDDATA, "bad.fxo:3: parameter M has more than 65536 elements"},
         BadEffect{"DuplicateTechnique",
                   "$P$V technique T { pass { void main() { } } }\n"
                   "technique T { pass { void main() { } } }",

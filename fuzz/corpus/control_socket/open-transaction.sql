@@ -1,0 +1,1 @@
+BEGIN; UPDATE tb_ticker SET script = 'open'

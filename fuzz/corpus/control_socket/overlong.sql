@@ -1,0 +1,1 @@
+UPDATE tb_ticker SET script = 'À€'

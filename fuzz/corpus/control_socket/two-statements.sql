@@ -1,0 +1,1 @@
+SELECT script FROM tb_ticker; UPDATE tb_ticker SET script = 'two'

@@ -1,0 +1,1 @@
+UPDATE tb_ticker SET script = 'Open today until 8 pm, it''s the sale'

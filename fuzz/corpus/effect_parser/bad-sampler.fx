@@ -1,0 +1,2 @@
+sampler S { MinFilter = CUBIC; }
+prelude { }

@@ -1,0 +1,5 @@
+prelude {
+#version 330 core
+}
+technique A { pass { } }
+technique A { pass { } }

@@ -1,0 +1,5 @@
+prelude {
+#version 330 core
+uniform float A;
+}
+vertex { void main() {
