@@ -38,6 +38,7 @@
 #include "app/DeviceCallbacks.h"
 #include "app/RemoteControl.h"
 #include "engine/VideoEngine.h"
+#include "platform/os/ProcessInfo.h"
 #include "media/ChannelCommands.h"
 #include "panel/Panel.h"
 #include "paths/FileTable.h"
@@ -596,6 +597,8 @@ int main(int argc, char** argv) {
     const std::string cache = bench::CacheFolder(argc, argv);
     const double seconds = argc > 2 ? std::max(1.0, std::atof(argv[2])) : 600.0;
     os::SetUnattendedBoxes(true);
+    // As the player's executable does.
+    os::GiveLargeBlocksBackWhenFreed();
     std::string scratch = (fs::temp_directory_path() / "lumivex-soak-XXXXXX").string();
     Media media;
     if (::mkdtemp(scratch.data()) == nullptr || !MakeMedia(cache, scratch, &media) ||

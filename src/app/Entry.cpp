@@ -22,6 +22,7 @@
 #include "platform/framework/Framework.h"
 #include "platform/framework/Options.h"
 #include "platform/os/MessageBox.h"
+#include "platform/os/ProcessInfo.h"
 #include "platform/os/ShutdownSignals.h"
 #include "schedule/Scheduler.h"
 #include "schedule/WallClock.h"
@@ -191,6 +192,8 @@ int RunPlayer(void* hInstance, const std::string& program, const std::vector<std
 }
 
 int LumivexMain(int argc, char** argv) {
+    // The player's own process; a host of the library keeps its allocator as it set it.
+    os::GiveLargeBlocksBackWhenFreed();
     const std::string program =
         argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "lumivex";
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + std::max(argc, 0));

@@ -1,6 +1,8 @@
 // Process facts read from the kernel and the dynamic loader.
 #include "platform/os/ProcessInfo.h"
 
+#include <malloc.h>
+
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -28,6 +30,10 @@ std::string ModuleFolderOf(const void* address) {
 
 int CurrentProcessId() {
     return static_cast<int>(getpid());
+}
+
+void GiveLargeBlocksBackWhenFreed() {
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 }
 
 } // namespace os

@@ -12,4 +12,10 @@ std::string ModuleFolderOf(const void* address);
 
 int CurrentProcessId();
 
+// Video frames are megabytes each, and their pipelines come and go with every playlist step.
+// Above glibc's moving threshold they come from its heaps, which hold on to them; mapped, they go
+// back to the system when freed. A fixed threshold also keeps glibc from raising it after each
+// free. For the player's own process only.
+void GiveLargeBlocksBackWhenFreed();
+
 } // namespace os
