@@ -112,19 +112,20 @@ TEST_F(EngineTest, RenderTargetsTakeThePictureSizes) {
     EXPECT_EQ(engine.compositeSurface->Height(), 720);
 }
 
-// A stream that changes its frame size while it plays (one frame of 720x576 red, then 352x288
-// green half a second later): the frame that remakes the channel shows the old picture or the new
-// one, never the new texture before anything was written into it, and every frame before it the
-// old picture; then the new size fills the screen. The decoder passes the new size on as soon as
-// the stream plays, so the first frame drawn may already be the one that remakes the channel: the
-// second case makes it so.
+// A stream that changes its frame size while it plays (two frames of 720x576 red, then 352x288
+// green, half a second apart; all key frames, so that no frame is decoded against a picture of the
+// other size): the frame that remakes the channel shows the old picture or the new one, never the
+// new texture before anything was written into it, and every frame before it the old picture; then
+// the new size fills the screen. On a loaded machine the new size may reach the renderer before
+// the first frame is drawn, which makes that frame the one that remakes the channel: the second
+// case makes it so.
 class FrameSizeChangeTest : public EngineTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(FrameSizeChangeTest, AFrameSizeChangeShowsNoEmptyPictureAndThenTheNewSize) {
     const bool newSizeBeforeFirstFrame = GetParam();
     const std::string clip = dir_ / "sizes.mp4";
-    MakeOrAbort("concat name=c ! x264enc speed-preset=ultrafast tune=zerolatency ! h264parse ! "
-                "mp4mux ! filesink location=" +
+    MakeOrAbort("concat name=c ! x264enc speed-preset=ultrafast tune=zerolatency key-int-max=1 ! "
+                "h264parse ! mp4mux ! filesink location=" +
                 clip +
                 " videotestsrc num-buffers=2 pattern=solid-color foreground-color=" + Hex(kRed) +
                 " ! video/x-raw,format=I420,width=720,height=576,framerate=2/1 ! c. "
