@@ -3,6 +3,8 @@
 // filters' texel sizes, and that a channel without a new frame is not drawn again.
 #include "EngineFixtures.h"
 
+#include <thread>
+
 #include "mixer/MixerParameters.h"
 #include "platform/framework/Framework.h"
 
@@ -111,13 +113,19 @@ TEST_F(EngineTest, RenderTargetsTakeThePictureSizes) {
 }
 
 // A stream that changes its frame size while it plays (two frames of 720x576 red, then 352x288
-// green, half a second apart): the frame that remakes the channel shows the old picture or the new
-// one, never the new texture before anything was written into it; then the new size fills the
-// screen.
-TEST_F(EngineTest, AFrameSizeChangeShowsNoEmptyPictureAndThenTheNewSize) {
+// green, half a second apart; all key frames, so that no frame is decoded against a picture of the
+// other size): the frame that remakes the channel shows the old picture or the new one, never the
+// new texture before anything was written into it, and every frame before it the old picture; then
+// the new size fills the screen. On a loaded machine the new size may reach the renderer before
+// the first frame is drawn, which makes that frame the one that remakes the channel: the second
+// case makes it so.
+class FrameSizeChangeTest : public EngineTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FrameSizeChangeTest, AFrameSizeChangeShowsNoEmptyPictureAndThenTheNewSize) {
+    const bool newSizeBeforeFirstFrame = GetParam();
     const std::string clip = dir_ / "sizes.mp4";
-    MakeOrAbort("concat name=c ! x264enc speed-preset=ultrafast tune=zerolatency ! h264parse ! "
-                "mp4mux ! filesink location=" +
+    MakeOrAbort("concat name=c ! x264enc speed-preset=ultrafast tune=zerolatency key-int-max=1 ! "
+                "h264parse ! mp4mux ! filesink location=" +
                 clip +
                 " videotestsrc num-buffers=2 pattern=solid-color foreground-color=" + Hex(kRed) +
                 " ! video/x-raw,format=I420,width=720,height=576,framerate=2/1 ! c. "
@@ -127,11 +135,17 @@ TEST_F(EngineTest, AFrameSizeChangeShowsNoEmptyPictureAndThenTheNewSize) {
                              SqlText(clip).c_str());
     SelectTechnique("SoloChannel_1");
     VideoEngine& engine = Start();
-    EXPECT_TRUE(Near(Frame(engine), kRed)) << Hex(Frame(engine));
     const gint64 deadline = g_get_monotonic_time() + 20 * G_TIME_SPAN_SECOND;
+    if (newSizeBeforeFirstFrame)
+        while (engine.graph[0]->renderer->videoWidth != 352 && g_get_monotonic_time() < deadline)
+            std::this_thread::yield();
     std::uint32_t atRemake = 0;
-    while (engine.sourceWidth[0] != 352 && g_get_monotonic_time() < deadline)
+    do {
         atRemake = Frame(engine);
+        if (engine.sourceWidth[0] != 352) {
+            ASSERT_TRUE(Near(atRemake, kRed)) << Hex(atRemake);
+        }
+    } while (engine.sourceWidth[0] != 352 && g_get_monotonic_time() < deadline);
     ASSERT_EQ(engine.sourceWidth[0], 352);
     EXPECT_TRUE(Near(atRemake, kRed) || Near(atRemake, kGreen)) << Hex(atRemake);
     std::uint32_t later = atRemake;
@@ -144,6 +158,12 @@ TEST_F(EngineTest, AFrameSizeChangeShowsNoEmptyPictureAndThenTheNewSize) {
     EXPECT_EQ(engine.channelSurface[0]->Width(), 352);
     EXPECT_EQ(engine.channelSurface[0]->Height(), 288);
 }
+
+INSTANTIATE_TEST_SUITE_P(, FrameSizeChangeTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "NewSizeBeforeTheFirstFrame"
+                                               : "FramesFromTheStart";
+                         });
 
 // A playlist that moves to a larger file makes the composite as large, so the new picture is not
 // drawn through the smaller one's target; a smaller file after it keeps the composite.
