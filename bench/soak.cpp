@@ -307,6 +307,10 @@ private:
 
     void BeginSettling() {
         settling_ = true;
+        // A looping channel opens its next entry ahead in the last second of each: while the
+        // counts are taken nothing is opened ahead, and the channels step only as told.
+        for (int c = 0; c < 4; ++c)
+            g_pVideoEngine->loop[c] = false;
         onFirst_ = {};
         countedFds_ = countedThreads_ = -1;
         settleStart_ = Clock::now();
@@ -385,6 +389,8 @@ private:
         for (int c = 0; c < 4; ++c)
             advanceRound_[c] = static_cast<long>(t / kAdvanceSeconds);
         settling_ = false;
+        for (int c = 0; c < 4; ++c)
+            g_pVideoEngine->loop[c] = true;
         std::lock_guard lock(sender_.mutex);
         sender_.quiet = false;
     }
