@@ -307,10 +307,6 @@ private:
 
     void BeginSettling() {
         settling_ = true;
-        // A looping channel opens its next entry ahead in the last second of each: while the
-        // counts are taken nothing is opened ahead, and the channels step only as told.
-        for (int c = 0; c < 4; ++c)
-            g_pVideoEngine->loop[c] = false;
         onFirst_ = {};
         countedFds_ = countedThreads_ = -1;
         settleStart_ = Clock::now();
@@ -331,6 +327,9 @@ private:
         bool settled = true;
         for (int c = 0; c < 4; ++c) {
             const long shown = g_pVideoEngine->FramesShown(c);
+            // A looping channel opens its next entry ahead in the last second of each: one that
+            // is on its first entry stops looping while the counts are taken.
+            g_pVideoEngine->loop[c] = g_szChannelFile[c] != playlists_[c][0];
             if (g_szChannelFile[c] == playlists_[c][0]) {
                 if (!onFirst_[c]) {
                     onFirst_[c] = true;
