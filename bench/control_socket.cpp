@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "InProcessPlayer.h"
 #include "PlayerBench.h"
 #include "app/DeviceCallbacks.h"
 #include "app/RemoteControl.h"
@@ -173,22 +174,7 @@ bool SetUp(const std::string& cache, const std::string& host) {
     std::array<std::string, 4> clips;
     if (!bench::EnsureChannelClips(cache, "quad720", {kWidth, kHeight, 30, 300, ""}, &clips))
         return false;
-    g_szHostFolder = host;
-    g_szEffectFile = LUMIVEX_EFFECT_FILE;
-    const auto device = std::filesystem::path(LUMIVEX_EFFECT_FILE).parent_path().parent_path();
-    for (int c = 0; c < 4; ++c)
-        g_szDefaultFile[c] = (device / "image/Default3.jpg").string();
-    if (g_Database.Open(":memory:") != 0 || !CreateSchema())
-        return false;
-    g_Database.ExecuteFormat("UPDATE tb_shader SET selection = %d",
-                             bench::ShaderSelection("QuadChannel_QuadScreen_1"));
-    bench::SetPlaylists({{{clips[0]}, {clips[1]}, {clips[2]}, {clips[3]}}});
-    if (!CreateVideoEngine())
-        return false;
-    BuildPanel();
-    BuildChannelControls();
-    BuildTickerControls();
-    return true;
+    return bench::BuildInProcessPlayer(host, {{{clips[0]}, {clips[1]}, {clips[2]}, {clips[3]}}});
 }
 
 // The player's callbacks, but no profile file to save at the end.

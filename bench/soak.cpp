@@ -34,17 +34,18 @@
 
 #include <glib.h>
 
+#include "InProcessPlayer.h"
 #include "PlayerBench.h"
 #include "app/DeviceCallbacks.h"
 #include "app/RemoteControl.h"
 #include "engine/VideoEngine.h"
-#include "platform/os/ProcessInfo.h"
 #include "media/ChannelCommands.h"
 #include "panel/Panel.h"
 #include "paths/FileTable.h"
 #include "platform/framework/Framework.h"
 #include "platform/os/ControlClient.h"
 #include "platform/os/MessageBox.h"
+#include "platform/os/ProcessInfo.h"
 
 namespace {
 
@@ -556,22 +557,7 @@ bool MakeMedia(const std::string& cache, const std::string& scratch, Media* medi
 }
 
 bool SetUp(const Media& media, const std::string& host) {
-    g_szHostFolder = host;
-    g_szEffectFile = LUMIVEX_EFFECT_FILE;
-    const auto device = fs::path(LUMIVEX_EFFECT_FILE).parent_path().parent_path();
-    for (int c = 0; c < 4; ++c)
-        g_szDefaultFile[c] = (device / "image/Default3.jpg").string();
-    if (g_Database.Open(":memory:") != 0 || !CreateSchema())
-        return false;
-    g_Database.ExecuteFormat("UPDATE tb_shader SET selection = %d",
-                             bench::ShaderSelection("QuadChannel_QuadScreen_1"));
-    bench::SetPlaylists(media.playlists);
-    if (!CreateVideoEngine())
-        return false;
-    BuildPanel();
-    BuildChannelControls();
-    BuildTickerControls();
-    return true;
+    return bench::BuildInProcessPlayer(host, media.playlists);
 }
 
 // The player's callbacks with the soak's schedule in the frame move; no profile file to save.
